@@ -1,0 +1,11 @@
+# Embedded resources (fonts, logo, note) as JUCE binary data.
+file(GLOB VORNALIS_RESOURCE_FILES CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/resources/*.ttf
+    ${CMAKE_CURRENT_SOURCE_DIR}/resources/*.svg
+    ${CMAKE_CURRENT_SOURCE_DIR}/resources/*.txt)
+if(VORNALIS_RESOURCE_FILES)
+    juce_add_binary_data(vornalis_resources HEADER_NAME BinaryData.h NAMESPACE BinaryData
+        SOURCES ${VORNALIS_RESOURCE_FILES})
+else()
+    add_library(vornalis_resources INTERFACE)
+endif()

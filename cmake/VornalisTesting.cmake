@@ -1,0 +1,16 @@
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# Test executables link the plug-in's shared-code library (product code and JUCE compiled once)
+# and take its include paths and definitions, which JUCE keeps private to that target.
+function(vornalis_add_test_executable name)
+    add_executable(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE Vornalis GTest::gtest GTest::gmock)
+    target_include_directories(${name} PRIVATE
+        $<TARGET_PROPERTY:Vornalis,INCLUDE_DIRECTORIES>
+        ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_definitions(${name} PRIVATE
+        $<TARGET_PROPERTY:Vornalis,COMPILE_DEFINITIONS>)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
+        PROPERTIES ENVIRONMENT "VORNALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

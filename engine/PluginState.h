@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// Identifiers of the plug-in state and of the "Display" tree of view settings.
+namespace StateIds
+{
+    extern const juce::Identifier pluginState;
+    extern const juce::Identifier version;
+    extern const juce::Identifier display;
+    extern const juce::Identifier displaySettingsLegacy; // the display child's name in older states
+    extern const juce::Identifier channelMode;
+    extern const juce::Identifier viewMode;
+    extern const juce::Identifier vScale;
+    extern const juce::Identifier timeDivision;
+    extern const juce::Identifier spectralColoring;
+    extern const juce::Identifier fftOrder;
+    extern const juce::Identifier overlapFactor;
+    extern const juce::Identifier curveDecay;
+    extern const juce::Identifier slope;
+    extern const juce::Identifier presetName;
+    extern const juce::Identifier primaryVisible;
+    extern const juce::Identifier secondaryVisible;
+
+    inline constexpr int currentVersion = 1;
+}
+
+// Writes "PluginState" {version, parameters, copy of the display tree} as JUCE binary XML.
+void saveState (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& displayState,
+                juce::MemoryBlock& destination);
+
+// Applies a blob written by saveState. Returns true when it carried a parameter state; a blob
+// that does not match the format changes nothing.
+bool restoreState (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& displayState,
+                   const void* data, int sizeInBytes);

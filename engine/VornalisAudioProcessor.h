@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/DataSinkRegistry.h"
+#include "engine/ILufsSource.h"
+#include "engine/ParameterListener.h"
+#include "engine/PerformanceStats.h"
+#include "engine/TestSignalGenerator.h"
+#include "engine/VornalisDSP.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+// The plug-in's processor. Members are public where the editor, the footer and the presets use
+// them directly; their declaration order is the reverse of the teardown the destructor relies on.
+class VornalisAudioProcessor final : public juce::AudioProcessor,
+                                     public ILufsSource
+{
+public:
+    VornalisAudioProcessor();
+    ~VornalisAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // ILufsSource: the figures of the loudness meter inside the DSP.
+    float getShortTermLufs() const override;
+    float getIntegratedLufs() const override;
+    float getPsr() const override;
+    float getLoudnessRange() const override;
+    float getMomentaryMax() const override;
+    float getShortTermMax() const override;
+    float getPeakMax() const override;
+    float getPlr() const override;
+    void requestReset() override;
+
+    // Message thread: the editor registers its views here and removes them before deleting them.
+    void addDataSink (IAudioDataSink* sink);
+    void removeDataSink (IAudioDataSink* sink);
+    void setGhostDataSink (IGhostDataSink* ghostSink);
+
+    juce::AudioProcessorValueTreeState apvts;
+    juce::ValueTree displayState;
+    VornalisDSP dsp;
+    std::unique_ptr<ParameterListener> parameterListener;
+    DataSinkRegistry sinkRegistry;
+    PerformanceStats performanceStats;
+    TestSignalGenerator testSignal;
+
+    // Raw values of the six test-signal parameters, read at the start of every block.
+    struct TestSignalValues
+    {
+        std::atomic<float>* enable = nullptr;
+        std::atomic<float>* type = nullptr;
+        std::atomic<float>* frequency = nullptr;
+        std::atomic<float>* level = nullptr;
+        std::atomic<float>* stereoMode = nullptr;
+        std::atomic<float>* sweepRate = nullptr;
+    } testSignalValues;
+
+    std::atomic<bool> referenceListen { false };  // written by the editor, read once per block
+    std::atomic<bool> sidechainPresent { false }; // written every block, polled by the editor
+    std::atomic<double> hostBpm { 120.0 };        // last tempo the host reported
+
+private:
+    static BusesProperties makeBuses();
+    void renderTestSignal (juce::AudioBuffer<float>& mainInput);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornalisAudioProcessor)
+};
