@@ -1,6 +1,6 @@
 # Shared by the build scripts: ccache when present, parallelism from the core count.
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-jobs="$(nproc 2>/dev/null || echo 2)"
+jobs="${VORNALIS_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 cmake_launcher=()
 if command -v ccache >/dev/null 2>&1; then
