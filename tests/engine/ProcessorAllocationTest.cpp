@@ -1,0 +1,135 @@
+#include "engine/VornalisAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+// Counts heap allocations made by this thread while counting is on. Replacing the global
+// operators covers everything the processor, JUCE and the standard library allocate with new.
+namespace
+{
+    thread_local bool countingAllocations = false;
+    thread_local int allocationCount = 0;
+
+    void* countedAllocate (std::size_t size)
+    {
+        if (countingAllocations)
+            ++allocationCount;
+        if (auto* p = std::malloc (size == 0 ? 1 : size))
+            return p;
+        throw std::bad_alloc();
+    }
+
+    struct CountAllocations
+    {
+        CountAllocations() { allocationCount = 0; countingAllocations = true; }
+        ~CountAllocations() { countingAllocations = false; }
+    };
+
+    // A view-like sink that copies into storage it owns, as the real views do.
+    struct CopyingSink final : IAudioDataSink
+    {
+        CopyingSink() : storage (2, 8192) {}
+        void pushSamples (const juce::AudioBuffer<float>& b) override
+        {
+            for (int ch = 0; ch < juce::jmin (2, b.getNumChannels()); ++ch)
+                storage.copyFrom (ch, 0, b, ch, 0, juce::jmin (b.getNumSamples(), storage.getNumSamples()));
+        }
+        void setSampleRate (double) override {}
+        juce::AudioBuffer<float> storage;
+    };
+
+    struct CopyingGhost final : IGhostDataSink
+    {
+        CopyingGhost() : storage (2, 8192) {}
+        void pushGhostSamples (const juce::AudioBuffer<float>& b) override
+        {
+            storage.copyFrom (0, 0, b, 0, 0, juce::jmin (b.getNumSamples(), storage.getNumSamples()));
+        }
+        juce::AudioBuffer<float> storage;
+    };
+
+    struct PlayingHead final : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (128.0);
+            info.setPpqPosition (16.0);
+            info.setIsPlaying (true);
+            return info;
+        }
+    };
+}
+
+void* operator new (std::size_t size) { return countedAllocate (size); }
+void* operator new[] (std::size_t size) { return countedAllocate (size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+TEST (ProcessorAllocation, ProcessBlockAllocatesNothingAfterTheFirstBlock)
+{
+    VornalisAudioProcessor processor;
+    auto layout = processor.getBusesLayout();
+    layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+
+    constexpr int maxBlock = 1024;
+    processor.setRateAndBufferSizeDetails (48000.0, maxBlock);
+    ASSERT_EQ (processor.getTotalNumInputChannels(), 4);
+    processor.prepareToPlay (48000.0, maxBlock);
+
+    CopyingSink sinks[4];
+    CopyingGhost ghost;
+    for (auto& s : sinks)
+        processor.addDataSink (&s);
+    processor.setGhostDataSink (&ghost);
+    PlayingHead playHead;
+    processor.setPlayHead (&playHead);
+
+    juce::AudioBuffer<float> buffer (4, maxBlock);
+    juce::MidiBuffer midi;
+    juce::Random random (42);
+    auto fill = [&] {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+    };
+
+    fill();
+    processor.processBlock (buffer, midi); // first block may settle lazily created state
+
+    auto setRaw = [&] (const char* id, float value) {
+        auto* p = processor.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    };
+
+    const int sizes[] = { 1, 17, 512, 1024, 333 };
+    for (int type = 0; type < 6; ++type)
+    {
+        SCOPED_TRACE (type);
+        // Type 5 means "no test signal": the plain input road.
+        setRaw ("testSignalEnable", type < 5 ? 1.0f : 0.0f);
+        setRaw ("testSignalType", (float) juce::jmin (type, 4));
+        setRaw ("testSignalStereoMode", (float) type);
+        setRaw ("gain", -6.0f * (float) type);
+        processor.referenceListen = (type % 2) == 1;
+
+        for (int size : sizes)
+        {
+            juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 4, size);
+            fill();
+            CountAllocations counter;
+            processor.processBlock (view, midi);
+            EXPECT_EQ (allocationCount, 0) << "block of " << size;
+        }
+    }
+
+    processor.setPlayHead (nullptr);
+    processor.setGhostDataSink (nullptr);
+    for (auto& s : sinks)
+        processor.removeDataSink (&s);
+}
