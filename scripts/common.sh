@@ -28,4 +28,6 @@ configure_and_build() # dir build-type [cmake args...] -- [targets...]
 
 # Background helpers (X server, JACK) started by a script end with it.
 cleanup_pids=()
-trap 'for p in "${cleanup_pids[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+cleanup() { for p in "${cleanup_pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap cleanup EXIT
+trap 'exit 130' INT TERM

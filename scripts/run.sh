@@ -25,4 +25,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 echo "Starting $app"
-"$app"
+# In the background so that Ctrl+C or a kill of this script also stops JACK and Xvfb.
+"$app" &
+app_pid=$!
+cleanup_pids+=("$app_pid")
+wait "$app_pid"
