@@ -19,6 +19,7 @@ void CascadedBandpass::set (bool shouldBeEnabled, float newFrequencyHz, float ne
 void CascadedBandpass::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate > 0.0 ? spec.sampleRate : 44100.0;
+    preparedChannels = spec.numChannels;
     stage1.prepare (spec);
     stage2.prepare (spec);
     clearStates();
@@ -39,6 +40,9 @@ void CascadedBandpass::clearStates()
 
 void CascadedBandpass::process (const juce::dsp::ProcessContextReplacing<float>& context)
 {
+    if (preparedChannels == 0)
+        return;
+
     if (! enabled.load (std::memory_order_acquire))
     {
         if (lastFrequencyHz > 0.0f)
@@ -63,6 +67,8 @@ void CascadedBandpass::process (const juce::dsp::ProcessContextReplacing<float>&
         lastQ = quality;
     }
 
-    stage1.process (context);
-    stage2.process (context);
+    auto block = context.getOutputBlock().getSubsetChannelBlock (0, juce::jmin (preparedChannels, context.getOutputBlock().getNumChannels()));
+    const juce::dsp::ProcessContextReplacing<float> prepared (block);
+    stage1.process (prepared);
+    stage2.process (prepared);
 }

@@ -38,6 +38,7 @@ private:
     // Audio thread only (and prepare/reset, which never run during process).
     Duplicator stage1, stage2;
     double sampleRate = 44100.0;
+    size_t preparedChannels = 0; // stages exist for this many channels
     float lastFrequencyHz = -1.0f;
     float lastQ = -1.0f;
 

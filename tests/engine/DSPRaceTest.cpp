@@ -12,7 +12,8 @@
 TEST (DSPRace, SettingsChangeWhileBlocksRun)
 {
     constexpr int blockSize = 256;
-    constexpr int settingRounds = 3000;
+    constexpr int minimumRounds = 3000;
+    constexpr int minimumBlocks = 2000;
 
     VornalisDSP dsp;
     dsp.prepare ({ 48000.0, (juce::uint32) blockSize, 2 });
@@ -42,7 +43,8 @@ TEST (DSPRace, SettingsChangeWhileBlocksRun)
     });
 
     juce::Random random (9);
-    for (int round = 0; round < settingRounds; ++round)
+    // Both sides keep going until each has done enough work to overlap the other many times.
+    for (int round = 0; round < minimumRounds || blocksRun.load (std::memory_order_acquire) < minimumBlocks; ++round)
     {
         dsp.setChannelMode (round % 3);
         dsp.setGain (random.nextFloat() * 72.0f - 60.0f);
@@ -65,5 +67,5 @@ TEST (DSPRace, SettingsChangeWhileBlocksRun)
     audio.join();
 
     EXPECT_TRUE (allFinite.load());
-    EXPECT_GT (blocksRun.load(), 2);
+    EXPECT_GE (blocksRun.load(), minimumBlocks);
 }
