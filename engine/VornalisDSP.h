@@ -37,8 +37,6 @@ public:
     void setSecondaryEnable (bool enabled) override;
     void setTransientLength (float milliseconds) override;
 
-    int getChannelMode() const noexcept { return channelMode.load (std::memory_order_relaxed); }
-
     // Written by the editor's audition callbacks through CascadedBandpass::set.
     CascadedBandpass bandAudition;
     CascadedBandpass freeAudition;
