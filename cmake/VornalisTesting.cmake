@@ -1,6 +1,11 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Everything the test command needs built.
+if(NOT TARGET vornalis_check)
+    add_custom_target(vornalis_check)
+endif()
+
 # Test executables link the plug-in's shared-code library (product code and JUCE compiled once)
 # and take its include paths and definitions, which JUCE keeps private to that target.
 function(vornalis_add_test_executable name)
@@ -11,6 +16,8 @@ function(vornalis_add_test_executable name)
         ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE
         $<TARGET_PROPERTY:Vornalis,COMPILE_DEFINITIONS>)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
+    # Discovery at test time, so it runs with the test environment (display, sanitizer options).
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
         PROPERTIES ENVIRONMENT "VORNALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    add_dependencies(vornalis_check ${name})
 endfunction()

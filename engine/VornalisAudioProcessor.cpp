@@ -92,7 +92,8 @@ void VornalisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
             if (auto bpm = position->getBpm())
             {
                 hostBpm.store (*bpm, std::memory_order_relaxed);
-                if (auto ppq = position->getPpqPosition())
+                // No rate before the first prepare: the position stays 0 rather than infinite.
+                if (auto ppq = position->getPpqPosition(); ppq.hasValue() && getSampleRate() > 0.0)
                     ppqAtBlockEnd = numSamples * *bpm / (getSampleRate() * 60.0) + *ppq;
             }
             isPlaying = position->getIsPlaying();

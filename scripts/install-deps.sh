@@ -24,7 +24,13 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     sudo_cmd=""
-    [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null 2>&1; then
+            echo "Missing packages (${missing[*]}) and no sudo: run this script as root." >&2
+            exit 1
+        fi
+        sudo_cmd="sudo"
+    fi
     # jackd2 asks about realtime priority through debconf; answer it up front.
     echo "jackd2 jackd/tweak_rt_limits boolean false" | $sudo_cmd debconf-set-selections 2>/dev/null || true
     $sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get update -qq

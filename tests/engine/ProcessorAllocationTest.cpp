@@ -2,24 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+// Counts every heap allocation (malloc, new, JUCE's HeapBlock) made by this thread while
+// counting is on, through the sanitizer runtime's allocation hook. Without a sanitizer runtime
+// the hook is absent and the test is skipped.
+extern "C" __attribute__ ((weak)) int __sanitizer_install_malloc_and_free_hooks (
+    void (*malloc_hook) (const volatile void*, size_t),
+    void (*free_hook) (const volatile void*));
 
-// Counts heap allocations made by this thread while counting is on. Replacing the global
-// operators covers everything the processor, JUCE and the standard library allocate with new.
 namespace
 {
     thread_local bool countingAllocations = false;
     thread_local int allocationCount = 0;
 
-    void* countedAllocate (std::size_t size)
+    void onAllocation (const volatile void*, size_t)
     {
         if (countingAllocations)
             ++allocationCount;
-        if (auto* p = std::malloc (size == 0 ? 1 : size))
-            return p;
-        throw std::bad_alloc();
     }
+
+    void onFree (const volatile void*) {}
 
     struct CountAllocations
     {
@@ -63,15 +64,21 @@ namespace
     };
 }
 
-void* operator new (std::size_t size) { return countedAllocate (size); }
-void* operator new[] (std::size_t size) { return countedAllocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-
 TEST (ProcessorAllocation, ProcessBlockAllocatesNothingAfterTheFirstBlock)
 {
+    if (__sanitizer_install_malloc_and_free_hooks == nullptr)
+        GTEST_SKIP() << "needs the address or thread sanitizer runtime";
+
+    static const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onFree) != 0;
+    ASSERT_TRUE (hooksInstalled);
+
+    {
+        // The counter itself must see an allocation, or the test proves nothing.
+        CountAllocations probe;
+        juce::HeapBlock<float> block (64);
+        EXPECT_GT (allocationCount, 0);
+    }
+
     VornalisAudioProcessor processor;
     auto layout = processor.getBusesLayout();
     layout.inputBuses.getReference (1) = juce::AudioChannelSet::stereo();
@@ -116,6 +123,9 @@ TEST (ProcessorAllocation, ProcessBlockAllocatesNothingAfterTheFirstBlock)
         setRaw ("testSignalType", (float) juce::jmin (type, 4));
         setRaw ("testSignalStereoMode", (float) type);
         setRaw ("gain", -6.0f * (float) type);
+        processor.dsp.setChannelMode (type % 3);
+        processor.dsp.bandAudition.set (type % 2 == 0, 200.0f + 700.0f * (float) type, 1.0f + (float) type);
+        processor.dsp.freeAudition.set (type % 3 == 0, 15000.0f - 2000.0f * (float) type, 4.0f);
         processor.referenceListen = (type % 2) == 1;
 
         for (int size : sizes)

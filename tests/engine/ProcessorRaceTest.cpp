@@ -35,6 +35,7 @@ TEST (ProcessorRace, SinkRegistrationAndParameterChangesWhileProcessing)
 
     CountingSink sinks[4];
     std::atomic<bool> running { true };
+    std::atomic<int> blocksRun { 0 }; // unlike the statistics, never reset
 
     std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (4, 256);
@@ -46,12 +47,18 @@ TEST (ProcessorRace, SinkRegistrationAndParameterChangesWhileProcessing)
                 for (int i = 0; i < 256; ++i)
                     buffer.setSample (ch, i, random.nextFloat() - 0.5f);
             processor.processBlock (buffer, midi);
+            blocksRun.fetch_add (1);
         }
     });
 
     auto setRaw = [&] (const char* id, float value) {
         auto* p = processor.apvts.getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (value));
+    };
+
+    auto waitForBlocks = [&] (int atLeast) {
+        for (int spins = 0; spins < 50'000'000 && blocksRun.load() < atLeast; ++spins)
+            std::this_thread::yield();
     };
 
     double statsSeen = 0.0;
@@ -73,11 +80,14 @@ TEST (ProcessorRace, SinkRegistrationAndParameterChangesWhileProcessing)
             processor.performanceStats.reset();
         std::this_thread::yield();
         processor.removeDataSink (&sink);
+        if (round % 100 == 0)
+            waitForBlocks (blocksRun.load() + 1); // make sure both sides really overlap
     }
 
+    waitForBlocks (blocksRun.load() + 2);
     running = false;
     audio.join();
     processor.setGhostDataSink (nullptr);
     EXPECT_TRUE (std::isfinite (statsSeen));
-    EXPECT_GT (processor.performanceStats.blockCount.load(), 0);
+    EXPECT_GT (blocksRun.load(), 10);
 }

@@ -227,3 +227,33 @@ TEST_F (ProcessorFixture, ForeignStateBlobChangesNothing)
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("gain")->load(), -20.0f);
 }
+
+TEST_F (ProcessorFixture, RestoredStateReachesTheDspButAForeignOneDoesNot)
+{
+    prepare (false);
+    auto levelAfterSettling = [this] {
+        float level = 0.0f;
+        for (int i = 0; i < 20; ++i) // 20 × 512 samples: well past the 50 ms gain ramp
+        {
+            auto block = makeBlock (512);
+            run (block);
+            level = block.getSample (0, 511);
+        }
+        return level;
+    };
+
+    VornalisAudioProcessor source;
+    auto* gain = source.apvts.getParameter ("gain");
+    gain->setValueNotifyingHost (gain->convertTo0to1 (-20.0f));
+    juce::MemoryBlock blob;
+    source.getStateInformation (blob);
+
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (
+        *juce::parseXML (R"(<Preset><Parameters><PARAM id="gain" value="-40.0"/></Parameters></Preset>)"), foreign);
+    processor.setStateInformation (foreign.getData(), (int) foreign.getSize());
+    EXPECT_NEAR (levelAfterSettling(), 0.1f, 1e-5f) << "a foreign blob leaves unity gain";
+
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_NEAR (levelAfterSettling(), 0.01f, 1e-5f) << "-20 dB restored and pushed to the DSP";
+}

@@ -100,6 +100,7 @@ TEST (VST3Host, LoadsWithIdentityAndThreeBuses)
     EXPECT_EQ (types[0]->version, "1.1.0");
     EXPECT_FALSE (types[0]->isInstrument);
     EXPECT_TRUE (types[0]->category.contains ("Fx")) << types[0]->category;
+    EXPECT_TRUE (types[0]->category.contains ("Analyzer")) << types[0]->category;
 
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
