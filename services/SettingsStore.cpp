@@ -28,13 +28,14 @@ namespace
     }
 
     // One mutex and one InterProcessLock for the whole process: POSIX record locks belong to the
-    // process, so a second lock object on the same file would neither exclude the first nor survive
-    // it closing its descriptor.
+    // process, so a second lock object on the same lock file would neither exclude the first nor
+    // survive it closing its descriptor. The lock is per user, like the file it guards.
     struct SettingsLocks
     {
-        std::mutex mutex; // guards the two members below and the file
-        std::unique_ptr<juce::InterProcessLock> processLock;
-        juce::String processLockName;
+        std::mutex mutex; // held from open to close of every accessor
+        juce::InterProcessLock processLock {
+            "Vornalis.settings." + juce::File::createLegalFileName (juce::SystemStats::getLogonName())
+        };
     };
 
     SettingsLocks& getLocks()
@@ -43,42 +44,31 @@ namespace
         return locks;
     }
 
-    // The lock is named after the settings file, so different users (and tests with different homes)
-    // never wait for each other while two instances of one user always do.
-    juce::InterProcessLock& getProcessLockFor (SettingsLocks& locks, const juce::File& file)
-    {
-        const auto name = "Vornalis.settings." + juce::String::toHexString (file.getFullPathName().hashCode64());
-
-        if (locks.processLock == nullptr || locks.processLockName != name)
-        {
-            locks.processLock = std::make_unique<juce::InterProcessLock> (name);
-            locks.processLockName = name;
-        }
-
-        return *locks.processLock;
-    }
+    // Set while this thread is inside an accessor: a nested accessor would wait for itself, and its
+    // write would be overwritten by the outer one's save anyway.
+    thread_local bool insideSettingsAccess = false;
 
     template <typename Action>
     void withLockedSettings (Action&& action)
     {
+        jassert (! insideSettingsAccess);
+
         auto& locks = getLocks();
         const std::lock_guard<std::mutex> guard (locks.mutex);
-
-        const auto file = getSettingsFile();
-        auto& processLock = getProcessLockFor (locks, file);
-        const bool processLocked = processLock.enter (interProcessLockTimeoutMs);
+        const juce::ScopedValueSetter<bool> inside (insideSettingsAccess, true);
+        const bool processLocked = locks.processLock.enter (interProcessLockTimeoutMs);
 
         {
             auto options = makeOptions();
             // Without the file lock the properties file must not wait for it either.
-            options.processLock = processLocked ? &processLock : nullptr;
-            juce::PropertiesFile settings (file, options);
+            options.processLock = processLocked ? &locks.processLock : nullptr;
+            juce::PropertiesFile settings (getSettingsFile(), options);
             action (settings);
             settings.saveIfNeeded();
         }
 
         if (processLocked)
-            processLock.exit();
+            locks.processLock.exit();
     }
 
     juce::String readString (const char* key, const juce::String& fallback = {})
