@@ -11,8 +11,7 @@ struct AnalyticsEvent final
     juce::StringPairArray params;
 
     // The events the product sends, with the parameters they carry.
-    static AnalyticsEvent pluginLoaded (const juce::String& version,
-                                        juce::SystemStats::OperatingSystemType os,
+    static AnalyticsEvent pluginLoaded (const juce::String& version, juce::SystemStats::OperatingSystemType os,
                                         juce::AudioProcessor::WrapperType wrapper);
     static AnalyticsEvent editorOpened();
     static AnalyticsEvent viewModeChanged (int viewMode);       // 0 spectrum, anything else oscilloscope

@@ -6,8 +6,7 @@ AnalyticsManager::AnalyticsManager()
     : juce::Thread ("AnalyticsManager")
 {
     startThread (juce::Thread::Priority::low);
-    trackEvent (AnalyticsEvent::pluginLoaded (JucePlugin_VersionString,
-                                              juce::SystemStats::getOperatingSystemType(),
+    trackEvent (AnalyticsEvent::pluginLoaded (JucePlugin_VersionString, juce::SystemStats::getOperatingSystemType(),
                                               juce::PluginHostType::jucePlugInClientCurrentWrapperType));
 }
 
@@ -38,7 +37,7 @@ bool AnalyticsManager::shouldStop() const
 
 void AnalyticsManager::trackEvent (const AnalyticsEvent& event)
 {
-    if (! isEnabled())
+    if (!isEnabled())
     {
         dropQueued (0);
         return;
@@ -65,7 +64,7 @@ void AnalyticsManager::dropQueued (int alreadyDropped)
 
 void AnalyticsManager::run()
 {
-    while (! shouldStop())
+    while (!shouldStop())
     {
         wakeEvent.wait (-1);
         wakeEvent.reset();
@@ -79,9 +78,9 @@ void AnalyticsManager::run()
             batch.swap (queue);
         }
 
-        for (size_t i = 0; i < batch.size() && ! shouldStop(); ++i)
+        for (size_t i = 0; i < batch.size() && !shouldStop(); ++i)
         {
-            if (! isEnabled())
+            if (!isEnabled())
             {
                 dropQueued ((int) (batch.size() - i));
                 break;
@@ -109,7 +108,7 @@ juce::String AnalyticsManager::buildRequestBody (const juce::String& clientId, c
 
     auto root = std::make_unique<juce::DynamicObject>();
     root->setProperty ("client_id", clientId);
-    root->setProperty ("events", juce::Array<juce::var> { juce::var (eventObject.release()) });
+    root->setProperty ("events", juce::Array<juce::var>{juce::var (eventObject.release())});
 
     return juce::JSON::toString (juce::var (root.release()));
 }
@@ -120,7 +119,7 @@ bool AnalyticsManager::sendEvent (const AnalyticsEvent& event)
     const auto measurementId = loadAnalyticsMeasurementId();
     const auto apiSecret = loadAnalyticsApiSecret();
 
-    if (! isAllowedHostAddress (host) || measurementId.isEmpty() || apiSecret.isEmpty())
+    if (!isAllowedHostAddress (host) || measurementId.isEmpty() || apiSecret.isEmpty())
         return false;
 
     const auto body = buildRequestBody (getOrCreateClientId(), event);
@@ -149,7 +148,7 @@ bool AnalyticsManager::sendEvent (const AnalyticsEvent& event)
 
     {
         const juce::ScopedLock sl (requestLock);
-        accepted = accepted && ! request.isError();
+        accepted = accepted && !request.isError();
         currentRequest = nullptr;
     }
 

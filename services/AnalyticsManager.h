@@ -44,13 +44,13 @@ private:
     juce::CriticalSection queueLock;
     std::vector<AnalyticsEvent> queue; // guarded by queueLock; oldest first
 
-    juce::WaitableEvent wakeEvent { true };
-    std::atomic<bool> shuttingDown { false };
+    juce::WaitableEvent wakeEvent{true};
+    std::atomic<bool> shuttingDown{false};
 
     juce::CriticalSection requestLock;
     juce::WebInputStream* currentRequest = nullptr; // guarded by requestLock; owned by sendEvent
 
-    std::atomic<int> droppedEvents { 0 };
+    std::atomic<int> droppedEvents{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalyticsManager)
 };

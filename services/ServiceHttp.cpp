@@ -10,7 +10,7 @@ namespace ServiceHttp
             return {};
 
         auto authorityEnd = url.length();
-        for (auto c : { '/', '?', '#' })
+        for (auto c : {'/', '?', '#'})
         {
             const auto index = url.indexOfChar (schemeEnd + 3, c);
             if (index >= 0)
@@ -39,7 +39,7 @@ namespace ServiceHttp
             return target;
 
         // Only origin-relative paths; anything else ("//host", "../x") is not ours to guess.
-        if (target.startsWithChar ('/') && ! target.startsWith ("//"))
+        if (target.startsWithChar ('/') && !target.startsWith ("//"))
             return originOf (from) + target;
 
         return {};
@@ -47,11 +47,11 @@ namespace ServiceHttp
 
     bool mayFollowRedirect (const juce::String& from, const juce::String& to)
     {
-        if (! isAllowedUrl (to))
+        if (!isAllowedUrl (to))
             return false;
 
         const bool fromHttps = originOf (from).startsWithIgnoreCase ("https://");
-        return ! fromHttps || originOf (to).startsWithIgnoreCase ("https://");
+        return !fromHttps || originOf (to).startsWithIgnoreCase ("https://");
     }
 
     bool readCapped (juce::InputStream& stream, int maxBytes, juce::MemoryBlock& body,
@@ -75,4 +75,4 @@ namespace ServiceHttp
             body.append (chunk, (size_t) n);
         }
     }
-}
+} // namespace ServiceHttp

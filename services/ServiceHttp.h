@@ -30,4 +30,4 @@ namespace ServiceHttp
     // through isError, which the caller checks under its own lock.
     bool readCapped (juce::InputStream& stream, int maxBytes, juce::MemoryBlock& body,
                      const std::function<bool()>& shouldStop);
-}
+} // namespace ServiceHttp

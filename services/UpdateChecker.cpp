@@ -8,7 +8,8 @@ juce::String todayString()
 }
 
 UpdateChecker::UpdateChecker (const juce::String& version)
-    : juce::Thread ("Vornalis UpdateChecker"), currentVersion (version)
+    : juce::Thread ("Vornalis UpdateChecker")
+    , currentVersion (version)
 {
 }
 
@@ -30,7 +31,7 @@ UpdateChecker::~UpdateChecker()
 void UpdateChecker::checkIfDue()
 {
     bool expected = false;
-    if (! checkStarted.compare_exchange_strong (expected, true))
+    if (!checkStarted.compare_exchange_strong (expected, true))
         return;
 
     if (loadLastUpdateCheckDate() != todayString())
@@ -87,7 +88,7 @@ bool UpdateChecker::isAcceptableVersion (const juce::String& version)
         return false;
 
     for (const auto& component : components)
-        if (component.isEmpty() || component.length() > maxDigits || ! component.containsOnly ("0123456789"))
+        if (component.isEmpty() || component.length() > maxDigits || !component.containsOnly ("0123456789"))
             return false;
 
     return true;
@@ -96,7 +97,7 @@ bool UpdateChecker::isAcceptableVersion (const juce::String& version)
 bool UpdateChecker::fetchVersionDocument (juce::MemoryBlock& body)
 {
     const auto host = loadWebHost();
-    if (! isAllowedHostAddress (host))
+    if (!isAllowedHostAddress (host))
         return false;
 
     auto address = host + versionDocumentPath;
@@ -124,21 +125,21 @@ bool UpdateChecker::fetchVersionDocument (juce::MemoryBlock& body)
         {
             const juce::ScopedLock sl (streamLock);
             // A refused connection still "connects" with curl; only the stream's error tells.
-            complete = complete && ! stream.isError() && ! threadShouldExit();
+            complete = complete && !stream.isError() && !threadShouldExit();
             currentStream = nullptr;
         }
 
-        if (! complete)
+        if (!complete)
             return false;
 
         if (status == 200)
             return true;
 
-        if (! ServiceHttp::isRedirectStatus (status))
+        if (!ServiceHttp::isRedirectStatus (status))
             return false;
 
         const auto next = ServiceHttp::resolveRedirect (address, location);
-        if (! ServiceHttp::mayFollowRedirect (address, next))
+        if (!ServiceHttp::mayFollowRedirect (address, next))
             return false;
 
         address = next;
@@ -150,17 +151,17 @@ bool UpdateChecker::fetchVersionDocument (juce::MemoryBlock& body)
 void UpdateChecker::run()
 {
     juce::MemoryBlock body;
-    if (! fetchVersionDocument (body) || body.isEmpty())
+    if (!fetchVersionDocument (body) || body.isEmpty())
         return;
 
     const auto document = juce::JSON::parse (body.toString());
-    if (! document.isObject())
+    if (!document.isObject())
         return;
 
     const auto property = document.getProperty ("version", {});
     const auto version = (property.isString() ? property.toString() : juce::JSON::toString (property, true)).trim();
 
-    if (! isAcceptableVersion (version) || threadShouldExit())
+    if (!isAcceptableVersion (version) || threadShouldExit())
         return;
 
     saveUpdateCheckResult (todayString(), version);

@@ -8,8 +8,7 @@
 
 // Once a day, asks the maker's web host for the latest published version on a background thread,
 // stores the answer in the settings file and reports it on the message thread.
-class UpdateChecker final : public juce::Thread,
-                            public juce::AsyncUpdater
+class UpdateChecker final : public juce::Thread, public juce::AsyncUpdater
 {
 public:
     using CheckCompleteCallback = std::function<void (const juce::String& latestVersion, bool updateAvailable)>;
@@ -48,7 +47,7 @@ private:
     bool fetchVersionDocument (juce::MemoryBlock& body);
 
     const juce::String currentVersion;
-    std::atomic<bool> checkStarted { false };
+    std::atomic<bool> checkStarted{false};
 
     juce::CriticalSection streamLock;
     juce::WebInputStream* currentStream = nullptr; // guarded by streamLock; owned by run

@@ -46,7 +46,7 @@ namespace
         juce::WaitableEvent gate; // outlives the server, which may be waiting on it
         std::unique_ptr<LoopbackHttpServer> server;
     };
-}
+} // namespace
 
 TEST (AnalyticsEvents, NamesAndParameters)
 {
@@ -59,14 +59,14 @@ TEST (AnalyticsEvents, NamesAndParameters)
     };
 
     const Case cases[] = {
-        { AnalyticsEvent::viewModeChanged (0), "view_mode_changed", "Spectrum", "view mode 0" },
-        { AnalyticsEvent::viewModeChanged (1), "view_mode_changed", "Oscilloscope", "view mode 1" },
-        { AnalyticsEvent::viewModeChanged (2), "view_mode_changed", "Oscilloscope", "view mode 2 is not spectrum" },
-        { AnalyticsEvent::channelModeChanged (0), "channel_mode_changed", "Mid/Side", "channel mode 0" },
-        { AnalyticsEvent::channelModeChanged (1), "channel_mode_changed", "Left/Right", "channel mode 1" },
-        { AnalyticsEvent::channelModeChanged (2), "channel_mode_changed", "Tonal/Transient", "channel mode 2" },
-        { AnalyticsEvent::channelModeChanged (7), "channel_mode_changed", "Mid/Side", "channel mode 7 falls back" },
-        { AnalyticsEvent::editorOpened(), "editor_opened", nullptr, "no parameters" },
+        {AnalyticsEvent::viewModeChanged (0), "view_mode_changed", "Spectrum", "view mode 0"},
+        {AnalyticsEvent::viewModeChanged (1), "view_mode_changed", "Oscilloscope", "view mode 1"},
+        {AnalyticsEvent::viewModeChanged (2), "view_mode_changed", "Oscilloscope", "view mode 2 is not spectrum"},
+        {AnalyticsEvent::channelModeChanged (0), "channel_mode_changed", "Mid/Side", "channel mode 0"},
+        {AnalyticsEvent::channelModeChanged (1), "channel_mode_changed", "Left/Right", "channel mode 1"},
+        {AnalyticsEvent::channelModeChanged (2), "channel_mode_changed", "Tonal/Transient", "channel mode 2"},
+        {AnalyticsEvent::channelModeChanged (7), "channel_mode_changed", "Mid/Side", "channel mode 7 falls back"},
+        {AnalyticsEvent::editorOpened(), "editor_opened", nullptr, "no parameters"},
     };
 
     for (const auto& c : cases)
@@ -78,8 +78,8 @@ TEST (AnalyticsEvents, NamesAndParameters)
             EXPECT_EQ (c.event.params.size(), 0) << c.message;
     }
 
-    const auto loaded = AnalyticsEvent::pluginLoaded ("1.1.0", juce::SystemStats::Windows11,
-                                                      juce::AudioProcessor::wrapperType_VST3);
+    const auto loaded =
+        AnalyticsEvent::pluginLoaded ("1.1.0", juce::SystemStats::Windows11, juce::AudioProcessor::wrapperType_VST3);
     EXPECT_EQ (loaded.name, "plugin_loaded");
     EXPECT_EQ (loaded.params.getAllKeys().joinIntoString (","), "version,os,format");
     EXPECT_EQ (loaded.params.getAllValues().joinIntoString (","), "1.1.0,Windows 11,VST3");
@@ -97,6 +97,7 @@ TEST_F (AnalyticsManagerTest, WithoutConsentNothingIsSentOrStored)
 
     {
         AnalyticsManager manager;
+        EXPECT_EQ (manager.getThreadName(), "AnalyticsManager");
         manager.trackEvent (AnalyticsEvent::editorOpened());
         manager.trackEvent (AnalyticsEvent::viewModeChanged (1));
     }
@@ -117,9 +118,9 @@ TEST_F (AnalyticsManagerTest, EventsArePostedInOrderWithOneClientId)
                                                           juce::SystemStats::getOperatingSystemType(),
                                                           juce::PluginHostType::jucePlugInClientCurrentWrapperType));
 
-        for (const auto& event : { AnalyticsEvent::editorOpened(), AnalyticsEvent::viewModeChanged (1),
-                                   AnalyticsEvent::channelModeChanged (2), AnalyticsEvent::presetSaved ("Drums \"Bus\""),
-                                   AnalyticsEvent::presetLoaded ("Init") })
+        for (const auto& event : {AnalyticsEvent::editorOpened(), AnalyticsEvent::viewModeChanged (1),
+                                  AnalyticsEvent::channelModeChanged (2), AnalyticsEvent::presetSaved ("Drums \"Bus\""),
+                                  AnalyticsEvent::presetLoaded ("Init")})
         {
             manager.trackEvent (event);
             expected.push_back (event);
@@ -141,7 +142,8 @@ TEST_F (AnalyticsManagerTest, EventsArePostedInOrderWithOneClientId)
 
         EXPECT_EQ (request.method, "POST");
         EXPECT_EQ (request.path, AnalyticsManager::collectPath);
-        EXPECT_EQ (request.query, juce::String ("measurement_id=") + testMeasurementId + "&api_secret=" + testApiSecret);
+        EXPECT_EQ (request.query,
+                   juce::String ("measurement_id=") + testMeasurementId + "&api_secret=" + testApiSecret);
         EXPECT_EQ (request.headers["Content-Type"], "application/json");
 
         // The body is the JSON object alone, exactly as built for this client id and event.
@@ -169,12 +171,13 @@ TEST_F (AnalyticsManagerTest, EventsArePostedInOrderWithOneClientId)
 
 TEST_F (AnalyticsManagerTest, WithdrawnConsentDropsQueuedEvents)
 {
-    serve ([this] (const Request&)
-           {
-               auto response = Response::text (204, "", "text/plain");
-               response.releaseGate = &gate;
-               return response;
-           });
+    serve (
+        [this] (const Request&)
+        {
+            auto response = Response::text (204, "", "text/plain");
+            response.releaseGate = &gate;
+            return response;
+        });
     setAnalyticsConsent (true);
 
     {
@@ -203,9 +206,9 @@ TEST_F (AnalyticsManagerTest, SendReportsOnlyAcceptedRequests)
     };
 
     const Case cases[] = {
-        { "204 accepted", 204, false, true },
-        { "500 refused", 500, false, false },
-        { "nothing listening (curl still 'connects')", 204, true, false },
+        {"204 accepted", 204, false, true},
+        {"500 refused", 500, false, false},
+        {"nothing listening (curl still 'connects')", 204, true, false},
     };
 
     for (const auto& c : cases)

@@ -7,7 +7,11 @@
 class LogCapture final : public juce::Logger
 {
 public:
-    LogCapture() : previous (juce::Logger::getCurrentLogger()) { juce::Logger::setCurrentLogger (this); }
+    LogCapture()
+        : previous (juce::Logger::getCurrentLogger())
+    {
+        juce::Logger::setCurrentLogger (this);
+    }
     ~LogCapture() override { juce::Logger::setCurrentLogger (previous); }
 
     juce::String getText() const

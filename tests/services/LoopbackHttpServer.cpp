@@ -16,18 +16,27 @@ namespace
     {
         switch (status)
         {
-            case 200: return "OK";
-            case 204: return "No Content";
-            case 301: return "Moved Permanently";
-            case 302: return "Found";
-            case 307: return "Temporary Redirect";
-            case 308: return "Permanent Redirect";
-            case 404: return "Not Found";
-            case 500: return "Internal Server Error";
-            default:  return "Status";
+        case 200:
+            return "OK";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 307:
+            return "Temporary Redirect";
+        case 308:
+            return "Permanent Redirect";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
         }
     }
-}
+} // namespace
 
 juce::StringArray LoopbackHttpServer::Request::queryKeys() const
 {
@@ -37,7 +46,8 @@ juce::StringArray LoopbackHttpServer::Request::queryKeys() const
     return keys;
 }
 
-LoopbackHttpServer::Response LoopbackHttpServer::Response::text (int status, const juce::String& body, const juce::String& contentType)
+LoopbackHttpServer::Response LoopbackHttpServer::Response::text (int status, const juce::String& body,
+                                                                 const juce::String& contentType)
 {
     Response r;
     r.status = status;
@@ -63,7 +73,8 @@ LoopbackHttpServer::Response LoopbackHttpServer::Response::hanging()
 }
 
 LoopbackHttpServer::LoopbackHttpServer (Handler h)
-    : juce::Thread ("LoopbackHttpServer"), handler (std::move (h))
+    : juce::Thread ("LoopbackHttpServer")
+    , handler (std::move (h))
 {
     listenFd = ::socket (AF_INET, SOCK_STREAM, 0);
     jassert (listenFd >= 0);
@@ -71,13 +82,13 @@ LoopbackHttpServer::LoopbackHttpServer (Handler h)
     const int yes = 1;
     ::setsockopt (listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof (yes));
 
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
     address.sin_port = 0;
 
-    if (::bind (listenFd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0
-        && ::listen (listenFd, 16) == 0)
+    if (::bind (listenFd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0 &&
+        ::listen (listenFd, 16) == 0)
     {
         socklen_t length = sizeof (address);
         ::getsockname (listenFd, reinterpret_cast<sockaddr*> (&address), &length);
@@ -121,9 +132,9 @@ void LoopbackHttpServer::stop()
 
 bool LoopbackHttpServer::waitReadable (int fd, int timeoutMs) const
 {
-    for (int waited = 0; waited < timeoutMs && ! threadShouldExit(); waited += pollIntervalMs)
+    for (int waited = 0; waited < timeoutMs && !threadShouldExit(); waited += pollIntervalMs)
     {
-        pollfd p { fd, POLLIN, 0 };
+        pollfd p{fd, POLLIN, 0};
         if (::poll (&p, 1, pollIntervalMs) > 0)
             return true;
     }
@@ -146,9 +157,9 @@ void LoopbackHttpServer::sendAll (int fd, const void* data, size_t size)
 
 void LoopbackHttpServer::run()
 {
-    while (! threadShouldExit())
+    while (!threadShouldExit())
     {
-        if (! waitReadable (listenFd, pollIntervalMs))
+        if (!waitReadable (listenFd, pollIntervalMs))
             continue;
 
         const int clientFd = ::accept (listenFd, nullptr, nullptr);
@@ -169,7 +180,7 @@ bool LoopbackHttpServer::readRequest (int clientFd, Request& request)
 
     while (headerEnd < 0)
     {
-        if (received.getSize() > maxRequestBytes || ! waitReadable (clientFd, requestReadTimeoutMs))
+        if (received.getSize() > maxRequestBytes || !waitReadable (clientFd, requestReadTimeoutMs))
             return false;
 
         const auto n = ::recv (clientFd, chunk, sizeof (chunk), 0);
@@ -205,7 +216,7 @@ bool LoopbackHttpServer::readRequest (int clientFd, Request& request)
 
     while (received.getSize() < bodyStart + contentLength)
     {
-        if (! waitReadable (clientFd, requestReadTimeoutMs))
+        if (!waitReadable (clientFd, requestReadTimeoutMs))
             return false;
 
         const auto n = ::recv (clientFd, chunk, sizeof (chunk), 0);
@@ -222,7 +233,7 @@ bool LoopbackHttpServer::readRequest (int clientFd, Request& request)
 void LoopbackHttpServer::serve (int clientFd)
 {
     Request request;
-    if (! readRequest (clientFd, request))
+    if (!readRequest (clientFd, request))
     {
         ::close (clientFd);
         return;
@@ -242,12 +253,15 @@ void LoopbackHttpServer::serve (int clientFd)
     }
 
     if (response.releaseGate != nullptr)
-        while (! threadShouldExit() && ! response.releaseGate->wait (pollIntervalMs)) {}
+        while (!threadShouldExit() && !response.releaseGate->wait (pollIntervalMs))
+        {
+        }
 
     juce::String head;
     head << "HTTP/1.1 " << response.status << " " << reasonPhrase (response.status) << "\r\n"
          << "Content-Type: " << response.contentType << "\r\n"
-         << "Content-Length: " << (response.declaredLength >= 0 ? response.declaredLength : (juce::int64) response.body.getSize()) << "\r\n"
+         << "Content-Length: "
+         << (response.declaredLength >= 0 ? response.declaredLength : (juce::int64) response.body.getSize()) << "\r\n"
          << "Connection: close\r\n";
 
     for (auto& key : response.extraHeaders.getAllKeys())
@@ -261,6 +275,8 @@ void LoopbackHttpServer::serve (int clientFd)
 
     // Let the client read everything before the socket goes away, so it never sees a reset.
     char drain[256];
-    while (waitReadable (clientFd, 2000) && ::recv (clientFd, drain, sizeof (drain), 0) > 0) {}
+    while (waitReadable (clientFd, 2000) && ::recv (clientFd, drain, sizeof (drain), 0) > 0)
+    {
+    }
     ::close (clientFd);
 }

@@ -39,7 +39,8 @@ public:
         // Answer only once this event is signalled (or the server stops). Owned by the test.
         juce::WaitableEvent* releaseGate = nullptr;
 
-        static Response text (int status, const juce::String& body, const juce::String& contentType = "application/json");
+        static Response text (int status, const juce::String& body,
+                              const juce::String& contentType = "application/json");
         static Response redirect (int status, const juce::String& location);
         static Response hanging();
     };
@@ -71,8 +72,8 @@ private:
     int port = 0;
 
     mutable juce::CriticalSection lock;
-    std::vector<Request> requests;      // guarded by lock
-    std::vector<int> heldConnections;   // server thread only
+    std::vector<Request> requests;    // guarded by lock
+    std::vector<int> heldConnections; // server thread only
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoopbackHttpServer)
 };

@@ -9,7 +9,7 @@ inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 1
 {
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
-    while (! condition())
+    while (!condition())
     {
         if (juce::Time::getMillisecondCounter() >= deadline)
             return condition();

@@ -49,15 +49,16 @@ namespace
         TemporaryHome home;
         std::unique_ptr<LoopbackHttpServer> server;
     };
-}
+} // namespace
 
 TEST_F (ProcessorServicesTest, ConstructionStartsBothServicesAndEditorIsTracked)
 {
-    serve ([] (const Request& r)
-           {
-               return r.method == "GET" ? Response::text (200, "{ \"version\": \"1.2.0\" }")
-                                        : Response::text (204, "", "text/plain");
-           });
+    serve (
+        [] (const Request& r)
+        {
+            return r.method == "GET" ? Response::text (200, "{ \"version\": \"1.2.0\" }")
+                                     : Response::text (204, "", "text/plain");
+        });
 
     {
         VornalisAudioProcessor processor;

@@ -71,14 +71,14 @@ namespace
         // Waits for the check to end, then delivers any completion it posted.
         static void finish (UpdateChecker& checker)
         {
-            ASSERT_TRUE (pumpUntil ([&] { return ! checker.isThreadRunning(); }));
+            ASSERT_TRUE (pumpUntil ([&] { return !checker.isThreadRunning(); }));
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         }
 
         TemporaryHome home;
         std::unique_ptr<LoopbackHttpServer> server;
     };
-}
+} // namespace
 
 TEST (UpdateCheckerVersions, CompareComponentByComponent)
 {
@@ -91,13 +91,13 @@ TEST (UpdateCheckerVersions, CompareComponentByComponent)
     };
 
     const Case cases[] = {
-        { "1.1", "1.1.0", 0, "missing components count as 0" },
-        { "1.10.0", "1.9.9", 1, "components compare as numbers, not text" },
-        { "2", "1.99", 1, "first component decides" },
-        { "", "1.1.0", -1, "empty is oldest" },
-        { "1.1.0-beta", "1.1.0", 0, "a suffix reads as the number before it" },
-        { "a1.2", "1.1", -1, "a leading letter reads as 0" },
-        { "1.2.0", "1.1.9", 1, "newer minor" },
+        {"1.1", "1.1.0", 0, "missing components count as 0"},
+        {"1.10.0", "1.9.9", 1, "components compare as numbers, not text"},
+        {"2", "1.99", 1, "first component decides"},
+        {"", "1.1.0", -1, "empty is oldest"},
+        {"1.1.0-beta", "1.1.0", 0, "a suffix reads as the number before it"},
+        {"a1.2", "1.1", -1, "a leading letter reads as 0"},
+        {"1.2.0", "1.1.9", 1, "newer minor"},
     };
 
     for (const auto& c : cases)
@@ -109,11 +109,11 @@ TEST (UpdateCheckerVersions, CompareComponentByComponent)
 
 TEST (UpdateCheckerVersions, AcceptsOnlyOneToFourNumbers)
 {
-    for (auto* good : { "1", "1.2", "1.1.0", "10.20.30.40", "0.0.1" })
+    for (auto* good : {"1", "1.2", "1.1.0", "10.20.30.40", "0.0.1"})
         EXPECT_TRUE (UpdateChecker::isAcceptableVersion (good)) << good;
 
-    for (auto* bad : { "", " ", "1..2", ".1", "1.", "1.2.3.4.5", "1.2.x", "v1.2", "-1.2", "1.2 ", "1,2",
-                       "1234567890", "<b>9</b>" })
+    for (auto* bad :
+         {"", " ", "1..2", ".1", "1.", "1.2.3.4.5", "1.2.x", "v1.2", "-1.2", "1.2 ", "1,2", "1234567890", "<b>9</b>"})
         EXPECT_FALSE (UpdateChecker::isAcceptableVersion (bad)) << "'" << bad << "'";
 }
 
@@ -128,11 +128,11 @@ TEST_F (UpdateCheckerTest, CachedVersionQueries)
     };
 
     const Case cases[] = {
-        { nullptr, "", false, "nothing stored" },
-        { "1.1.0", "1.1.0", false, "stored equals running" },
-        { "1.2", "1.2", true, "stored is newer" },
-        { "1.0.9", "1.0.9", false, "stored is older" },
-        { "9.9.9 <a href=x>", "", false, "stored text that is not a version is never shown" },
+        {nullptr, "", false, "nothing stored"},
+        {"1.1.0", "1.1.0", false, "stored equals running"},
+        {"1.2", "1.2", true, "stored is newer"},
+        {"1.0.9", "1.0.9", false, "stored is older"},
+        {"9.9.9 <a href=x>", "", false, "stored text that is not a version is never shown"},
     };
 
     for (const auto& c : cases)
@@ -159,17 +159,15 @@ TEST_F (UpdateCheckerTest, DueCheckMakesOneGetStoresBothKeysAndReportsOnMessageT
     };
 
     const Case cases[] = {
-        { staleDate, always (versionDocument ("\"1.2.0\"")), "1.2.0", true, 1, "newer version, earlier date" },
-        { nullptr, always (versionDocument ("\"1.1.0\"")), "1.1.0", false, 1, "same version, never checked" },
-        { "2999-12-31", always (versionDocument ("\"1.0.9\"")), "1.0.9", false, 1, "older version, later date" },
-        { staleDate, always (versionDocument ("\" 1.3 \"")), "1.3", true, 1, "blanks around the version" },
-        { staleDate, always (versionDocument ("2")), "2", true, 1, "a number in its JSON text form" },
-        { staleDate,
-          [] (const Request& r)
-          {
-              return r.path == "/moved.json" ? versionDocument ("\"1.4\"") : Response::redirect (302, "/moved.json");
-          },
-          "1.4", true, 2, "redirect within the loopback host is followed" },
+        {staleDate, always (versionDocument ("\"1.2.0\"")), "1.2.0", true, 1, "newer version, earlier date"},
+        {nullptr, always (versionDocument ("\"1.1.0\"")), "1.1.0", false, 1, "same version, never checked"},
+        {"2999-12-31", always (versionDocument ("\"1.0.9\"")), "1.0.9", false, 1, "older version, later date"},
+        {staleDate, always (versionDocument ("\" 1.3 \"")), "1.3", true, 1, "blanks around the version"},
+        {staleDate, always (versionDocument ("2")), "2", true, 1, "a number in its JSON text form"},
+        {staleDate,
+         [] (const Request& r)
+         { return r.path == "/moved.json" ? versionDocument ("\"1.4\"") : Response::redirect (302, "/moved.json"); },
+         "1.4", true, 2, "redirect within the loopback host is followed"},
     };
 
     for (const auto& c : cases)
@@ -215,6 +213,7 @@ TEST_F (UpdateCheckerTest, TodaysDateStartsNothing)
 
     {
         UpdateChecker checker (runningVersion);
+        EXPECT_EQ (checker.getThreadName(), "Vornalis UpdateChecker");
         checker.checkIfDue();
         EXPECT_FALSE (checker.isThreadRunning());
     }
@@ -225,38 +224,38 @@ TEST_F (UpdateCheckerTest, TodaysDateStartsNothing)
 
 TEST_F (UpdateCheckerTest, RejectedAnswersStoreNothingAndReportNothing)
 {
-    const juce::String oversized = "{ \"version\": \"9.9.9\", \"pad\": \""
-                                   + juce::String::repeatedString ("x", UpdateChecker::maxDocumentBytes) + "\" }";
+    const juce::String oversized = "{ \"version\": \"9.9.9\", \"pad\": \"" +
+                                   juce::String::repeatedString ("x", UpdateChecker::maxDocumentBytes) + "\" }";
 
     struct Case
     {
         const char* message;
         Handler handler;
         int expectedRequests;
-        juce::String webHost = {};  // empty: the test server
+        juce::String webHost = {}; // empty: the test server
         bool nothingListening = false;
     };
 
     const Case cases[] = {
-        { "nothing listening (curl still 'connects')", always (versionDocument ("\"9.9.9\"")), 0, {}, true },
-        { "404 without a body", always (Response::text (404, "", "text/plain")), 1 },
-        { "404 with a JSON body", always (Response::text (404, "{ \"version\": \"9.9.9\" }")), 1 },
-        { "500 with a JSON body", always (Response::text (500, "{ \"version\": \"9.9.9\" }")), 1 },
-        { "204 with no content", always (Response::text (204, "")), 1 },
-        { "garbage", always (Response::text (200, "<html>\x01\x02 not json", "text/html")), 1 },
-        { "JSON that is not an object", always (Response::text (200, "[ \"9.9.9\" ]")), 1 },
-        { "object without a version", always (Response::text (200, "{ \"latest\": \"9.9.9\" }")), 1 },
-        { "blank version", always (versionDocument ("\"   \"")), 1 },
-        { "five components", always (versionDocument ("\"1.2.3.4.5\"")), 1 },
-        { "letters in the version", always (versionDocument ("\"1.2.x\"")), 1 },
-        { "markup as the version", always (versionDocument ("\"<b>9</b>\"")), 1 },
-        { "boolean version", always (versionDocument ("true")), 1 },
-        { "oversized document", always (Response::text (200, oversized)), 1 },
-        { "document cut off before its length", always (cutOff ("{ \"version\": \"9.9.9\" }")), 1 },
-        { "redirect to plain http elsewhere", always (Response::redirect (302, "http://example.invalid/v.json")), 1 },
-        { "redirect loop ends", always (Response::redirect (307, UpdateChecker::versionDocumentPath)), 6 },
-        { "http host that is not loopback", always (versionDocument ("\"9.9.9\"")), 0, "http://example.invalid" },
-        { "host with a path", always (versionDocument ("\"9.9.9\"")), 0, "http://127.0.0.1:1/x?" },
+        {"nothing listening (curl still 'connects')", always (versionDocument ("\"9.9.9\"")), 0, {}, true},
+        {"404 without a body", always (Response::text (404, "", "text/plain")), 1},
+        {"404 with a JSON body", always (Response::text (404, "{ \"version\": \"9.9.9\" }")), 1},
+        {"500 with a JSON body", always (Response::text (500, "{ \"version\": \"9.9.9\" }")), 1},
+        {"204 with no content", always (Response::text (204, "")), 1},
+        {"garbage", always (Response::text (200, "<html>\x01\x02 not json", "text/html")), 1},
+        {"JSON that is not an object", always (Response::text (200, "[ \"9.9.9\" ]")), 1},
+        {"object without a version", always (Response::text (200, "{ \"latest\": \"9.9.9\" }")), 1},
+        {"blank version", always (versionDocument ("\"   \"")), 1},
+        {"five components", always (versionDocument ("\"1.2.3.4.5\"")), 1},
+        {"letters in the version", always (versionDocument ("\"1.2.x\"")), 1},
+        {"markup as the version", always (versionDocument ("\"<b>9</b>\"")), 1},
+        {"boolean version", always (versionDocument ("true")), 1},
+        {"oversized document", always (Response::text (200, oversized)), 1},
+        {"document cut off before its length", always (cutOff ("{ \"version\": \"9.9.9\" }")), 1},
+        {"redirect to plain http elsewhere", always (Response::redirect (302, "http://example.invalid/v.json")), 1},
+        {"redirect loop ends", always (Response::redirect (307, UpdateChecker::versionDocumentPath)), 6},
+        {"http host that is not loopback", always (versionDocument ("\"9.9.9\"")), 0, "http://example.invalid"},
+        {"host with a path", always (versionDocument ("\"9.9.9\"")), 0, "http://127.0.0.1:1/x?"},
     };
 
     for (const auto& c : cases)
