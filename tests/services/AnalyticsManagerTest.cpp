@@ -238,7 +238,6 @@ TEST_F (AnalyticsManagerTest, HangingServerDoesNotHoldTheDestructor)
     manager.reset();
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
 
-    RecordProperty ("destructorSeconds", juce::String (seconds, 3).toStdString());
     std::cout << "AnalyticsManager destructor with a hanging request: " << seconds << " s" << std::endl;
 
     // Cancelling returns within about a second; the server alone would hold the request for 5 s,

@@ -72,6 +72,14 @@ LoopbackHttpServer::Response LoopbackHttpServer::Response::hanging()
     return r;
 }
 
+LoopbackHttpServer::Response LoopbackHttpServer::Response::stalled (const juce::String& partialBody)
+{
+    auto r = text (200, partialBody);
+    r.declaredLength = (juce::int64) r.body.getSize() + 1000;
+    r.stallAfterBody = true;
+    return r;
+}
+
 LoopbackHttpServer::LoopbackHttpServer (Handler h)
     : juce::Thread ("LoopbackHttpServer")
     , handler (std::move (h))
@@ -271,6 +279,13 @@ void LoopbackHttpServer::serve (int clientFd)
 
     sendAll (clientFd, head.toRawUTF8(), head.getNumBytesAsUTF8());
     sendAll (clientFd, response.body.getData(), response.body.getSize());
+
+    if (response.stallAfterBody)
+    {
+        heldConnections.push_back (clientFd);
+        return;
+    }
+
     ::shutdown (clientFd, SHUT_WR);
 
     // Let the client read everything before the socket goes away, so it never sees a reset.

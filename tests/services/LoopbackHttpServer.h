@@ -36,6 +36,9 @@ public:
         // Keep the connection open without answering until the server stops.
         bool hang = false;
 
+        // Send the head and the body, then keep the connection open without ending the answer.
+        bool stallAfterBody = false;
+
         // Answer only once this event is signalled (or the server stops). Owned by the test.
         juce::WaitableEvent* releaseGate = nullptr;
 
@@ -43,6 +46,7 @@ public:
                               const juce::String& contentType = "application/json");
         static Response redirect (int status, const juce::String& location);
         static Response hanging();
+        static Response stalled (const juce::String& partialBody); // 200, body announced but cut short
     };
 
     using Handler = std::function<Response (const Request&)>;

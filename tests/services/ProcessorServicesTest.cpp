@@ -88,7 +88,6 @@ TEST_F (ProcessorServicesTest, DestructionCancelsBothHangingRequests)
     processor.reset();
     const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
 
-    RecordProperty ("destructorSeconds", juce::String (seconds, 3).toStdString());
     std::cout << "Processor destructor with two hanging requests: " << seconds << " s" << std::endl;
 
     // Both services cancel in turn; each alone would otherwise wait 5 s for its request.

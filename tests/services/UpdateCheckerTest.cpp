@@ -288,28 +288,42 @@ TEST_F (UpdateCheckerTest, RejectedAnswersStoreNothingAndReportNothing)
 
 TEST_F (UpdateCheckerTest, HangingServerDoesNotHoldTheDestructor)
 {
-    serve (always (Response::hanging()));
-    setKey (SettingsKeys::lastUpdateCheckDate, staleDate);
+    struct Case
+    {
+        const char* message;
+        Response response;
+    };
 
-    Completion completion;
-    auto checker = std::make_unique<UpdateChecker> (runningVersion);
-    watch (*checker, completion);
-    checker->checkIfDue();
-    ASSERT_TRUE (pumpUntil ([&] { return server->getNumRequests() == 1; }));
+    const Case cases[] = {
+        {"no answer at all", Response::hanging()},
+        {"answer stalls inside the body", Response::stalled ("{ \"version\": ")},
+    };
 
-    LogCapture log;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    checker.reset();
-    const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.message);
+        serve (always (c.response));
+        setKey (SettingsKeys::lastUpdateCheckDate, staleDate);
 
-    RecordProperty ("destructorSeconds", juce::String (seconds, 3).toStdString());
-    std::cout << "UpdateChecker destructor with a hanging request: " << seconds << " s" << std::endl;
+        Completion completion;
+        auto checker = std::make_unique<UpdateChecker> (runningVersion);
+        watch (*checker, completion);
+        checker->checkIfDue();
+        ASSERT_TRUE (pumpUntil ([&] { return server->getNumRequests() == 1; }));
 
-    // Cancelling returns within about a second; the server alone would hold the request for 5 s,
-    // and stopThread would kill the thread after 2 s.
-    EXPECT_LT (seconds, 3.5);
-    EXPECT_FALSE (log.getText().contains ("killing thread")) << log.getText();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ (completion.calls, 0);
-    EXPECT_EQ (loadLastUpdateCheckDate(), staleDate);
+        LogCapture log;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        checker.reset();
+        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+
+        std::cout << "UpdateChecker destructor, " << c.message << ": " << seconds << " s" << std::endl;
+
+        // Cancelling returns within about a second; the server alone would hold the request for 5 s,
+        // and stopThread would kill the thread after 2 s.
+        EXPECT_LT (seconds, 3.5);
+        EXPECT_FALSE (log.getText().contains ("killing thread")) << log.getText();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        EXPECT_EQ (completion.calls, 0);
+        EXPECT_EQ (loadLastUpdateCheckDate(), staleDate);
+    }
 }
