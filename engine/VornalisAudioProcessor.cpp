@@ -19,7 +19,8 @@ juce::AudioProcessor::BusesProperties VornalisAudioProcessor::makeBuses()
 VornalisAudioProcessor::VornalisAudioProcessor()
     : juce::AudioProcessor (makeBuses()),
       apvts (*this, nullptr, "Parameters", createParameterLayout()),
-      displayState (StateIds::display)
+      displayState (StateIds::display),
+      updateChecker (JucePlugin_VersionString)
 {
     parameterListener = std::make_unique<ParameterListener> (apvts, dsp);
     for (auto* id : ParamIds::processing)
@@ -32,6 +33,9 @@ VornalisAudioProcessor::VornalisAudioProcessor()
     testSignalValues.level = apvts.getRawParameterValue (ParamIds::testSignalLevelDb);
     testSignalValues.stereoMode = apvts.getRawParameterValue (ParamIds::testSignalStereoMode);
     testSignalValues.sweepRate = apvts.getRawParameterValue (ParamIds::testSignalSweepRate);
+
+    analytics = std::make_unique<AnalyticsManager>();
+    updateChecker.checkIfDue();
 }
 
 VornalisAudioProcessor::~VornalisAudioProcessor() = default;
@@ -142,6 +146,9 @@ void VornalisAudioProcessor::reset()
 
 juce::AudioProcessorEditor* VornalisAudioProcessor::createEditor()
 {
+    if (analytics != nullptr)
+        analytics->trackEvent (AnalyticsEvent::editorOpened());
+
     // JUCE's generic editor stands in until the product's own editor exists.
     return new juce::GenericAudioProcessorEditor (*this);
 }

@@ -6,6 +6,8 @@
 #include "engine/PerformanceStats.h"
 #include "engine/TestSignalGenerator.h"
 #include "engine/VornalisDSP.h"
+#include "services/AnalyticsManager.h"
+#include "services/UpdateChecker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -65,6 +67,8 @@ public:
     std::unique_ptr<ParameterListener> parameterListener;
     DataSinkRegistry sinkRegistry;
     PerformanceStats performanceStats;
+    std::unique_ptr<AnalyticsManager> analytics; // users test it for null
+    UpdateChecker updateChecker;                 // torn down before analytics and the engine
     TestSignalGenerator testSignal;
 
     // Raw values of the six test-signal parameters, read at the start of every block.

@@ -1,0 +1,14 @@
+#pragma once
+
+// Level and frequency range of the spectrum display. Setters limit what they are given.
+struct IRangeSettings
+{
+    virtual ~IRangeSettings() = default;
+
+    virtual void setDbRange (float minDb, float maxDb) = 0;
+    virtual void setFrequencyRange (float minHz, float maxHz) = 0;
+    virtual float getMinDb() = 0;
+    virtual float getMaxDb() = 0;
+    virtual float getMinFrequency() = 0; // Hz, as the axis uses it
+    virtual float getMaxFrequency() = 0; // Hz
+};
