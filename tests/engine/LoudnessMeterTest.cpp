@@ -20,11 +20,11 @@ namespace
 
     // 100 ms of a unit 1 kHz sine: a whole number of periods at 48 and 44.1 kHz, so copies join
     // without a phase jump.
-    std::vector<float> unitSineBlock (double sampleRate, double frequencyHz = 1000.0)
+    std::vector<float> unitSineBlock (double sampleRate)
     {
         std::vector<float> block ((size_t) juce::roundToInt (sampleRate / 10.0));
         for (size_t i = 0; i < block.size(); ++i)
-            block[i] = (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequencyHz * (double) i / sampleRate);
+            block[i] = (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) i / sampleRate);
         return block;
     }
 
@@ -34,11 +34,12 @@ namespace
     {
         const int blocksPerCall = 10;
         const int unitLength = (int) unit.size();
+        const float gain = dbToGain (gainDb);
         juce::AudioBuffer<float> buffer (numChannels, unitLength * blocksPerCall);
         for (int ch = 0; ch < numChannels; ++ch)
             for (int b = 0; b < blocksPerCall; ++b)
                 for (int i = 0; i < unitLength; ++i)
-                    buffer.setSample (ch, b * unitLength + i, unit[(size_t) i] * dbToGain (gainDb));
+                    buffer.setSample (ch, b * unitLength + i, unit[(size_t) i] * gain);
 
         auto blocksLeft = juce::roundToInt (seconds * 10.0);
         while (blocksLeft > 0)
