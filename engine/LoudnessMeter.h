@@ -18,13 +18,13 @@
 class LoudnessMeter final : public ILufsSource
 {
 public:
-    static constexpr float floorDb = -100.0f;            // "no measurement" for loudness and peaks
-    static constexpr int blocksPerSecond = 10;           // 100 ms measurement blocks
-    static constexpr int momentaryBlocks = 4;            // 400 ms
-    static constexpr int shortTermBlocks = 30;           // 3 s, also the span of the peak figure
-    static constexpr int integratedCapacity = 36000;     // one hour of momentary values
-    static constexpr int rangeCapacity = 18000;          // 30 minutes of short-term values
-    static constexpr int blocksPerRecompute = 10;        // integrated and range once per second
+    static constexpr float floorDb = -100.0f;        // "no measurement" for loudness and peaks
+    static constexpr int blocksPerSecond = 10;       // 100 ms measurement blocks
+    static constexpr int momentaryBlocks = 4;        // 400 ms
+    static constexpr int shortTermBlocks = 30;       // 3 s, also the span of the peak figure
+    static constexpr int integratedCapacity = 36000; // one hour of momentary values
+    static constexpr int rangeCapacity = 18000;      // 30 minutes of short-term values
+    static constexpr int blocksPerRecompute = 10;    // integrated and range once per second
 
     // Allocates every ring here so that neither prepare nor process allocates.
     LoudnessMeter();
@@ -105,8 +105,8 @@ private:
     std::vector<float> integratedRing; // momentary mean squares
     int integratedIndex = 0, integratedCount = 0, blocksSinceIntegrated = 0;
 
-    std::vector<float> rangeRing;      // short-term mean squares
-    std::vector<float> rangeScratch;   // partially ordered copy for the percentiles
+    std::vector<float> rangeRing;    // short-term mean squares
+    std::vector<float> rangeScratch; // partially ordered copy for the percentiles
     int rangeIndex = 0, rangeCount = 0, blocksSinceRange = 0;
 
     Figures figures;            // the audio thread's working copy

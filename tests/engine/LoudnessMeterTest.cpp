@@ -65,9 +65,16 @@ namespace
         float momentary, shortTerm, integrated, range, psr, plr, momentaryMax, shortTermMax, peakMax, peakDb;
 
         explicit Snapshot (const LoudnessMeter& m)
-            : momentary (m.getMomentaryLufs()), shortTerm (m.getShortTermLufs()), integrated (m.getIntegratedLufs()),
-              range (m.getLoudnessRange()), psr (m.getPsr()), plr (m.getPlr()), momentaryMax (m.getMomentaryMax()),
-              shortTermMax (m.getShortTermMax()), peakMax (m.getPeakMax()), peakDb (m.getPeakDb())
+            : momentary (m.getMomentaryLufs())
+            , shortTerm (m.getShortTermLufs())
+            , integrated (m.getIntegratedLufs())
+            , range (m.getLoudnessRange())
+            , psr (m.getPsr())
+            , plr (m.getPlr())
+            , momentaryMax (m.getMomentaryMax())
+            , shortTermMax (m.getShortTermMax())
+            , peakMax (m.getPeakMax())
+            , peakDb (m.getPeakDb())
         {
         }
 
