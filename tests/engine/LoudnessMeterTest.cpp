@@ -390,6 +390,11 @@ TEST (LoudnessMeter, ResetRestartsOnlyTheLongTermFigures)
 
     meter.prepare (44100.0);
     EXPECT_TRUE (Snapshot (meter) == Snapshot (LoudnessMeter {})) << "prepare starts everything over";
+
+    // A rate the K-weighting cannot be designed for leaves the meter on its 48 kHz default.
+    meter.prepare (0.0);
+    feedSine (meter, unit, -20.0, 1.0);
+    EXPECT_NEAR (meter.getShortTermLufs(), -19.99f, 0.01f) << "after prepare (0)";
 }
 
 //==============================================================================
