@@ -228,8 +228,10 @@ public:
 private:
     void send (float x, float y, juce::ModifierKeys mods)
     {
-        // Far-apart event times keep successive clicks from counting as double clicks.
+        // Far-apart event times keep successive clicks from counting as double clicks. The peer
+        // takes keyboard modifiers from the global state, which the platform layer would set.
         eventTimeMs += 1000;
+        juce::ModifierKeys::currentModifiers = mods;
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { x, y }, mods,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                 eventTimeMs);
