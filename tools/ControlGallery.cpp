@@ -16,146 +16,149 @@
 
 namespace
 {
-struct GalleryEntry
-{
-    juce::String name;
-    int width, height;
-    std::function<std::unique_ptr<juce::Component>()> make;
-};
-
-template <typename ButtonType>
-std::unique_ptr<juce::Component> button (std::unique_ptr<ButtonType> b, juce::Button::ButtonState state,
-                                         bool toggled = false, bool enabled = true)
-{
-    b->setToggleState (toggled, juce::dontSendNotification);
-    b->setState (state);
-    b->setEnabled (enabled);
-    return b;
-}
-
-std::unique_ptr<juce::Component> slider (juce::Slider::SliderStyle style, double value, bool enabled = true)
-{
-    auto s = std::make_unique<juce::Slider> (style, juce::Slider::NoTextBox);
-    s->setRange (0.0, 1.0);
-    if (style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal)
+    struct GalleryEntry
     {
-        s->setMinAndMaxValues (0.2, 0.8, juce::dontSendNotification);
-    }
-    s->setValue (value, juce::dontSendNotification);
-    s->setEnabled (enabled);
-    return s;
-}
+        juce::String name;
+        int width, height;
+        std::function<std::unique_ptr<juce::Component>()> make;
+    };
 
-std::vector<GalleryEntry> makeEntries()
-{
-    using juce::Button;
-    std::vector<GalleryEntry> entries;
-
-    // JUCE's own controls as the shared look-and-feel draws them.
-    const auto text = [] (const char* t) { return std::make_unique<juce::TextButton> (t); };
-    entries.push_back ({ "TextButton", 120, 28, [=] { return button (text ("APPLY"), Button::buttonNormal); } });
-    entries.push_back ({ "TextButton hover", 120, 28, [=] { return button (text ("APPLY"), Button::buttonOver); } });
-
-    const auto tick = [] (const char* t) { return std::make_unique<juce::ToggleButton> (t); };
-    entries.push_back ({ "ToggleButton", 140, 24, [=] { return button (tick ("Split view"), Button::buttonNormal); } });
-    entries.push_back ({ "ToggleButton on", 140, 24,
-                         [=] { return button (tick ("Split view"), Button::buttonNormal, true); } });
-    entries.push_back ({ "ToggleButton disabled", 140, 24,
-                         [=] { return button (tick ("Split view"), Button::buttonNormal, true, false); } });
-
-    entries.push_back ({ "Slider", 180, 24, [] { return slider (juce::Slider::LinearHorizontal, 0.6); } });
-    entries.push_back ({ "Slider two-value", 180, 24, [] { return slider (juce::Slider::TwoValueHorizontal, 0.5); } });
-    entries.push_back ({ "Slider bar", 180, 24, [] { return slider (juce::Slider::LinearBar, 0.4); } });
-    entries.push_back ({ "Slider vertical", 40, 100, [] { return slider (juce::Slider::LinearVertical, 0.7); } });
-    entries.push_back ({ "Rotary", 60, 60, [] { return slider (juce::Slider::RotaryHorizontalVerticalDrag, 0.65); } });
-
-    entries.push_back ({ "ComboBox", 160, 26,
-                         []
-                         {
-                             auto box = std::make_unique<juce::ComboBox>();
-                             box->addItemList ({ "1/3 octave", "1/6 octave", "1/12 octave" }, 1);
-                             box->setSelectedId (2, juce::dontSendNotification);
-                             return std::unique_ptr<juce::Component> (std::move (box));
-                         } });
-
-    // The product's own controls.
-
-    return entries;
-}
-
-const char* themeName (int theme)
-{
-    return theme == ThemeColours::darkTheme ? "Dark" : theme == ThemeColours::lightTheme ? "Light" : "Balanced";
-}
-
-/** One theme's sheet: every entry in a column with its name beside it. */
-juce::Image renderSheet (const std::vector<GalleryEntry>& entries, int theme, float scale, const juce::File& folder)
-{
-    constexpr int margin = 16, labelWidth = 190, rowGap = 10;
-
-    int width = 0, height = margin + 30;
-    for (const auto& e : entries)
+    template <typename ButtonType>
+    std::unique_ptr<juce::Component> button (std::unique_ptr<ButtonType> b, juce::Button::ButtonState state,
+                                             bool toggled = false, bool enabled = true)
     {
-        width = juce::jmax (width, e.width);
-        height += e.height + rowGap;
-    }
-    width += 2 * margin + labelWidth;
-    height += margin;
-
-    juce::Image sheet (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
-                       juce::roundToInt ((float) height * scale), true);
-    juce::Graphics g (sheet);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    g.fillAll (ThemeColours::background);
-
-    g.setColour (ThemeColours::textStrong);
-    g.setFont (makeMonoBoldFont (16.0f));
-    g.drawText (themeName (theme), margin, margin, width - 2 * margin, 20, juce::Justification::centredLeft);
-
-    const auto themeFolder = folder.getChildFile (themeName (theme));
-    themeFolder.createDirectory();
-
-    int y = margin + 30;
-    for (const auto& e : entries)
-    {
-        auto component = e.make();
-        component->setBounds (0, 0, e.width, e.height);
-        component->setVisible (true);
-
-        const auto picture = component->createComponentSnapshot (component->getLocalBounds(), true, scale);
-        juce::PNGImageFormat().writeImageToStream (
-            picture, *themeFolder.getChildFile (e.name.replaceCharacter (' ', '-') + ".png").createOutputStream());
-
-        g.setColour (ThemeColours::textDim);
-        g.setFont (makeMonoFont (12.0f));
-        g.drawText (e.name, margin, y, labelWidth - 10, e.height, juce::Justification::centredLeft);
-        g.drawImage (picture, juce::Rectangle<int> (margin + labelWidth, y, e.width, e.height).toFloat());
-
-        y += e.height + rowGap;
+        b->setToggleState (toggled, juce::dontSendNotification);
+        b->setState (state);
+        b->setEnabled (enabled);
+        return b;
     }
 
-    return sheet;
-}
+    std::unique_ptr<juce::Component> slider (juce::Slider::SliderStyle style, double value, bool enabled = true)
+    {
+        auto s = std::make_unique<juce::Slider> (style, juce::Slider::NoTextBox);
+        s->setRange (0.0, 1.0);
+        if (style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal)
+        {
+            s->setMinAndMaxValues (0.2, 0.8, juce::dontSendNotification);
+        }
+        s->setValue (value, juce::dontSendNotification);
+        s->setEnabled (enabled);
+        return s;
+    }
 
-void writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    if (auto stream = file.createOutputStream())
-        juce::PNGImageFormat().writeImageToStream (image, *stream);
-}
+    std::vector<GalleryEntry> makeEntries()
+    {
+        using juce::Button;
+        std::vector<GalleryEntry> entries;
+
+        // JUCE's own controls as the shared look-and-feel draws them.
+        const auto text = [] (const char* t) { return std::make_unique<juce::TextButton> (t); };
+        entries.push_back ({"TextButton", 120, 28, [=] { return button (text ("APPLY"), Button::buttonNormal); }});
+        entries.push_back ({"TextButton hover", 120, 28, [=] { return button (text ("APPLY"), Button::buttonOver); }});
+
+        const auto tick = [] (const char* t) { return std::make_unique<juce::ToggleButton> (t); };
+        entries.push_back (
+            {"ToggleButton", 140, 24, [=] { return button (tick ("Split view"), Button::buttonNormal); }});
+        entries.push_back (
+            {"ToggleButton on", 140, 24, [=] { return button (tick ("Split view"), Button::buttonNormal, true); }});
+        entries.push_back ({"ToggleButton disabled", 140, 24,
+                            [=] { return button (tick ("Split view"), Button::buttonNormal, true, false); }});
+
+        entries.push_back ({"Slider", 180, 24, [] { return slider (juce::Slider::LinearHorizontal, 0.6); }});
+        entries.push_back (
+            {"Slider two-value", 180, 24, [] { return slider (juce::Slider::TwoValueHorizontal, 0.5); }});
+        entries.push_back ({"Slider bar", 180, 24, [] { return slider (juce::Slider::LinearBar, 0.4); }});
+        entries.push_back ({"Slider vertical", 40, 100, [] { return slider (juce::Slider::LinearVertical, 0.7); }});
+        entries.push_back (
+            {"Rotary", 60, 60, [] { return slider (juce::Slider::RotaryHorizontalVerticalDrag, 0.65); }});
+
+        entries.push_back ({"ComboBox", 160, 26,
+                            []
+                            {
+                                auto box = std::make_unique<juce::ComboBox>();
+                                box->addItemList ({"1/3 octave", "1/6 octave", "1/12 octave"}, 1);
+                                box->setSelectedId (2, juce::dontSendNotification);
+                                return std::unique_ptr<juce::Component> (std::move (box));
+                            }});
+
+        // The product's own controls.
+
+        return entries;
+    }
+
+    const char* themeName (int theme)
+    {
+        return theme == ThemeColours::darkTheme ? "Dark" : theme == ThemeColours::lightTheme ? "Light" : "Balanced";
+    }
+
+    /** One theme's sheet: every entry in a column with its name beside it. */
+    juce::Image renderSheet (const std::vector<GalleryEntry>& entries, int theme, float scale, const juce::File& folder)
+    {
+        constexpr int margin = 16, labelWidth = 190, rowGap = 10;
+
+        int width = 0, height = margin + 30;
+        for (const auto& e : entries)
+        {
+            width = juce::jmax (width, e.width);
+            height += e.height + rowGap;
+        }
+        width += 2 * margin + labelWidth;
+        height += margin;
+
+        juce::Image sheet (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
+                           juce::roundToInt ((float) height * scale), true);
+        juce::Graphics g (sheet);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.fillAll (ThemeColours::background);
+
+        g.setColour (ThemeColours::textStrong);
+        g.setFont (makeMonoBoldFont (16.0f));
+        g.drawText (themeName (theme), margin, margin, width - 2 * margin, 20, juce::Justification::centredLeft);
+
+        const auto themeFolder = folder.getChildFile (themeName (theme));
+        themeFolder.createDirectory();
+
+        int y = margin + 30;
+        for (const auto& e : entries)
+        {
+            auto component = e.make();
+            component->setBounds (0, 0, e.width, e.height);
+            component->setVisible (true);
+
+            const auto picture = component->createComponentSnapshot (component->getLocalBounds(), true, scale);
+            juce::PNGImageFormat().writeImageToStream (
+                picture, *themeFolder.getChildFile (e.name.replaceCharacter (' ', '-') + ".png").createOutputStream());
+
+            g.setColour (ThemeColours::textDim);
+            g.setFont (makeMonoFont (12.0f));
+            g.drawText (e.name, margin, y, labelWidth - 10, e.height, juce::Justification::centredLeft);
+            g.drawImage (picture, juce::Rectangle<int> (margin + labelWidth, y, e.width, e.height).toFloat());
+
+            y += e.height + rowGap;
+        }
+
+        return sheet;
+    }
+
+    void writePng (const juce::Image& image, const juce::File& file)
+    {
+        file.deleteFile();
+        if (auto stream = file.createOutputStream())
+            juce::PNGImageFormat().writeImageToStream (image, *stream);
+    }
 } // namespace
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
 
-    const auto folder = argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
-                                 : juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                                       .getSiblingFile ("gallery");
+    const auto folder =
+        argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
+                 : juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("gallery");
     const auto scale = argc > 2 ? juce::jlimit (1.0f, 4.0f, (float) std::atof (argv[2])) : 2.0f;
 
     folder.deleteRecursively();
-    if (! folder.createDirectory())
+    if (!folder.createDirectory())
     {
         std::cerr << "cannot create " << folder.getFullPathName() << "\n";
         return 1;
@@ -165,7 +168,7 @@ int main (int argc, char** argv)
     const auto holder = getSharedLookAndFeel();
     std::vector<juce::Image> sheets;
 
-    for (const auto theme : { ThemeColours::darkTheme, ThemeColours::lightTheme, ThemeColours::balancedTheme })
+    for (const auto theme : {ThemeColours::darkTheme, ThemeColours::lightTheme, ThemeColours::balancedTheme})
     {
         applyTheme (theme);
         holder->lookAndFeel.applyThemeColours();

@@ -13,18 +13,15 @@ struct ColourOps final
     /** Each of red, green and blue c becomes 255 - (255 - c) / (1 + amount), truncated. */
     static juce::Colour brighter (juce::Colour colour, double amount) noexcept
     {
-        const auto map = [amount] (juce::uint8 c)
-        { return truncate (255.0 - (255.0 - c) / (1.0 + amount)); };
-        return juce::Colour (map (colour.getRed()), map (colour.getGreen()), map (colour.getBlue()),
-                             colour.getAlpha());
+        const auto map = [amount] (juce::uint8 c) { return truncate (255.0 - (255.0 - c) / (1.0 + amount)); };
+        return juce::Colour (map (colour.getRed()), map (colour.getGreen()), map (colour.getBlue()), colour.getAlpha());
     }
 
     /** Each of red, green and blue c becomes c / (1 + amount), truncated. */
     static juce::Colour darker (juce::Colour colour, double amount) noexcept
     {
         const auto map = [amount] (juce::uint8 c) { return truncate (c / (1.0 + amount)); };
-        return juce::Colour (map (colour.getRed()), map (colour.getGreen()), map (colour.getBlue()),
-                             colour.getAlpha());
+        return juce::Colour (map (colour.getRed()), map (colour.getGreen()), map (colour.getBlue()), colour.getAlpha());
     }
 
     /** Replaces only the alpha byte. */

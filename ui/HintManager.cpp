@@ -3,7 +3,8 @@
 #include <algorithm>
 
 HintManager::HintHandle::HintHandle (HintHandle&& other) noexcept
-    : manager (std::move (other.manager)), id (other.id)
+    : manager (std::move (other.manager))
+    , id (other.id)
 {
     other.manager = nullptr;
 }
@@ -48,7 +49,7 @@ HintManager::~HintManager()
 HintManager::HintHandle HintManager::pushHint (const juce::String& key, const juce::String& description)
 {
     const auto id = nextId++;
-    entries.push_back ({ id, hoverPriority, { key, description } });
+    entries.push_back ({id, hoverPriority, {key, description}});
     std::stable_sort (entries.begin(), entries.end(),
                       [] (const Entry& a, const Entry& b) { return a.priority > b.priority; });
     notify();
@@ -63,7 +64,7 @@ void HintManager::setOnHintChanged (std::function<void (const HintContent&)> cal
 
 void HintManager::setDefaultHint (const juce::String& key, const juce::String& description)
 {
-    defaultHint = { key, description };
+    defaultHint = {key, description};
     notify();
 }
 
@@ -81,7 +82,7 @@ void HintManager::remove (int id)
 
 void HintManager::notify()
 {
-    if (! onHintChanged)
+    if (!onHintChanged)
         return;
 
     // A copy, so a listener that pushes or resets a hint cannot invalidate what it was given.

@@ -49,7 +49,11 @@ public:
 
     private:
         friend class HintManager;
-        HintHandle (HintManager& owner, int hintId) : manager (&owner), id (hintId) {}
+        HintHandle (HintManager& owner, int hintId)
+            : manager (&owner)
+            , id (hintId)
+        {
+        }
 
         juce::WeakReference<HintManager> manager;
         int id = 0;

@@ -2,9 +2,8 @@
 
 const juce::StringArray& getMonoFontCandidates()
 {
-    static const juce::StringArray candidates { "JetBrains Mono",   "Menlo",           "SF Mono",
-                                                "Consolas",         "DejaVu Sans Mono", "Liberation Mono",
-                                                "Monaco",           "Courier New" };
+    static const juce::StringArray candidates{"JetBrains Mono",   "Menlo",           "SF Mono", "Consolas",
+                                              "DejaVu Sans Mono", "Liberation Mono", "Monaco",  "Courier New"};
     return candidates;
 }
 

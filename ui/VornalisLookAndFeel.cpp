@@ -8,22 +8,22 @@
 
 namespace
 {
-juce::Typeface::Ptr loadEmbeddedRegularFace()
-{
-    int sizeInBytes = 0;
-    const auto* data = BinaryData::getNamedResource ("JetBrainsMonoRegular_ttf", sizeInBytes);
+    juce::Typeface::Ptr loadEmbeddedRegularFace()
+    {
+        int sizeInBytes = 0;
+        const auto* data = BinaryData::getNamedResource ("JetBrainsMonoRegular_ttf", sizeInBytes);
 
-    if (data == nullptr || sizeInBytes <= 0)
-        return {};
+        if (data == nullptr || sizeInBytes <= 0)
+            return {};
 
-    return juce::Typeface::createSystemTypefaceFor (data, (size_t) sizeInBytes);
-}
+        return juce::Typeface::createSystemTypefaceFor (data, (size_t) sizeInBytes);
+    }
 
-bool isHorizontalStyle (juce::Slider::SliderStyle style) noexcept
-{
-    return style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearBar
-           || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal;
-}
+    bool isHorizontalStyle (juce::Slider::SliderStyle style) noexcept
+    {
+        return style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearBar ||
+               style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal;
+    }
 } // namespace
 
 VornalisLookAndFeel::VornalisLookAndFeel()
@@ -86,8 +86,7 @@ juce::Typeface::Ptr VornalisLookAndFeel::getTypefaceForFont (const juce::Font& f
     return resolveTypeface (font, embedded);
 }
 
-juce::Typeface::Ptr VornalisLookAndFeel::resolveTypeface (const juce::Font& font,
-                                                          const juce::Typeface::Ptr& embedded)
+juce::Typeface::Ptr VornalisLookAndFeel::resolveTypeface (const juce::Font& font, const juce::Typeface::Ptr& embedded)
 {
     if (embedded != nullptr)
         return embedded;
@@ -113,8 +112,7 @@ void VornalisLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& b
     g.drawFittedText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, 1);
 }
 
-void VornalisLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted,
-                                            bool down)
+void VornalisLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
 {
     const auto fontSize = juce::jmin (15.0f, (float) button.getHeight() * 0.75f);
     const auto tickSize = fontSize * 1.1f;
@@ -125,7 +123,7 @@ void VornalisLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButto
     g.setColour (button.findColour (juce::ToggleButton::textColourId));
     g.setFont (makeMonoFont (fontSize));
 
-    if (! button.isEnabled())
+    if (!button.isEnabled())
         g.setOpacity (0.5f);
 
     g.drawFittedText (button.getButtonText(),
@@ -140,7 +138,7 @@ void VornalisLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& compo
     g.setColour (grid);
     g.fillRoundedRectangle (box, 3.0f);
 
-    if (! ticked)
+    if (!ticked)
         return;
 
     const auto tickArea = box.reduced (4.0f);
@@ -152,9 +150,9 @@ void VornalisLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& compo
     g.fillPath (tick, tick.getTransformToScaleToFit (tickArea, false));
 }
 
-void VornalisLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                            float sliderPos, float minSliderPos, float maxSliderPos,
-                                            juce::Slider::SliderStyle style, juce::Slider& slider)
+void VornalisLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                            float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                            juce::Slider& slider)
 {
     const auto fx = (float) x, fy = (float) y, fw = (float) width, fh = (float) height;
     const auto horizontal = isHorizontalStyle (style);
@@ -173,9 +171,10 @@ void VornalisLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
     const auto trackWidth = juce::jmin (6.0f, (horizontal ? fh : fw) * 0.25f);
     const juce::PathStrokeType stroke (trackWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 
-    const juce::Point<float> start = horizontal ? juce::Point<float> (fx, fy + fh * 0.5f)
-                                                : juce::Point<float> (fx + fw * 0.5f, fy + fh);
-    const juce::Point<float> end = horizontal ? juce::Point<float> (fx + fw, start.y) : juce::Point<float> (start.x, fy);
+    const juce::Point<float> start =
+        horizontal ? juce::Point<float> (fx, fy + fh * 0.5f) : juce::Point<float> (fx + fw * 0.5f, fy + fh);
+    const juce::Point<float> end =
+        horizontal ? juce::Point<float> (fx + fw, start.y) : juce::Point<float> (start.x, fy);
 
     juce::Path backgroundTrack;
     backgroundTrack.startNewSubPath (start);
@@ -197,7 +196,8 @@ void VornalisLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
     else
     {
         first = start;
-        last = horizontal ? juce::Point<float> (sliderPos, fy + fh * 0.5f) : juce::Point<float> (fx + fw * 0.5f, sliderPos);
+        last = horizontal ? juce::Point<float> (sliderPos, fy + fh * 0.5f)
+                          : juce::Point<float> (fx + fw * 0.5f, sliderPos);
     }
 
     juce::Path valueTrack;

@@ -7,25 +7,26 @@
 
 namespace
 {
-juce::File resourcesFolder()
-{
-    return juce::File (juce::SystemStats::getEnvironmentVariable ("VORNALIS_SOURCE_DIR", {})).getChildFile ("resources");
-}
+    juce::File resourcesFolder()
+    {
+        return juce::File (juce::SystemStats::getEnvironmentVariable ("VORNALIS_SOURCE_DIR", {}))
+            .getChildFile ("resources");
+    }
 
-struct Resource
-{
-    const char* resourceName;
-    const char* fileName;
-};
+    struct Resource
+    {
+        const char* resourceName;
+        const char* fileName;
+    };
 
-// The order the table lists them in.
-const Resource resources[] {
-    { "JetBrainsMonoBold_ttf", "JetBrainsMono-Bold.ttf" },
-    { "JetBrainsMonoLight_ttf", "JetBrainsMono-Light.ttf" },
-    { "JetBrainsMonoRegular_ttf", "JetBrainsMono-Regular.ttf" },
-    { "README_md", "README.md" },
-    { "logoicon_svg", "logo-icon.svg" },
-};
+    // The order the table lists them in.
+    const Resource resources[]{
+        {"JetBrainsMonoBold_ttf", "JetBrainsMono-Bold.ttf"},
+        {"JetBrainsMonoLight_ttf", "JetBrainsMono-Light.ttf"},
+        {"JetBrainsMonoRegular_ttf", "JetBrainsMono-Regular.ttf"},
+        {"README_md", "README.md"},
+        {"logoicon_svg", "logo-icon.svg"},
+    };
 } // namespace
 
 TEST (BinaryData, EveryResourceIsItsFileByteForByteUnderItsResourceName)
@@ -53,7 +54,7 @@ TEST (BinaryData, EveryResourceIsItsFileByteForByteUnderItsResourceName)
 
 TEST (BinaryData, UnknownNamesYieldNullAndSizeZero)
 {
-    const char* const misses[] { "JetBrainsMono-Regular.ttf", "logo-icon.svg", "", "jetbrainsmonoregular_ttf", nullptr };
+    const char* const misses[]{"JetBrainsMono-Regular.ttf", "logo-icon.svg", "", "jetbrainsmonoregular_ttf", nullptr};
 
     for (const auto* name : misses)
     {

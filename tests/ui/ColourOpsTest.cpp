@@ -4,36 +4,36 @@
 
 namespace
 {
-enum class Op
-{
-    brighter,
-    darker
-};
+    enum class Op
+    {
+        brighter,
+        darker
+    };
 
-struct ColourCase
-{
-    const char* name;
-    Op op;
-    juce::uint32 input;
-    double amount;
-    juce::uint32 expected;
-};
+    struct ColourCase
+    {
+        const char* name;
+        Op op;
+        juce::uint32 input;
+        double amount;
+        juce::uint32 expected;
+    };
 
-// Results computed with exact fractions. The rows marked "float" are where juce::Colour's single
-// precision would land one step lower.
-const ColourCase colourCases[] {
-    { "hover top of Balanced control background", Op::brighter, 0xff1a1c24, 0.1, 0xff2e3037 },
-    { "hover bottom is half of the top", Op::darker, 0xff2e3037, 1.0, 0xff17181b },
-    { "brighter(0.1) of f4 is exactly f5 (float)", Op::brighter, 0xfff4f50b, 0.1, 0xfff5f521 },
-    { "darker(0.2) of d8 is exactly b4 (float)", Op::darker, 0xff4c8bd8, 0.2, 0xff3f73b4 },
-    { "slider thumb", Op::brighter, 0xff4c8bd8, 0.5, 0xff87b1e5 },
-    { "combo arrow", Op::brighter, 0xff4c8bd8, 0.35, 0xff7aa9e2 },
-    { "menu background", Op::brighter, 0xff1a1c24, 0.08, 0xff2a2c34 },
-    { "alpha is kept by brighter", Op::brighter, 0x2e1a1c24, 0.1, 0x2e2e3037 },
-    { "alpha is kept by darker", Op::darker, 0x80ffffff, 1.0, 0x807f7f7f },
-    { "white stays white", Op::brighter, 0xffffffff, 1.0, 0xffffffff },
-    { "black stays black", Op::darker, 0xff000000, 0.1, 0xff000000 },
-};
+    // Results computed with exact fractions. The rows marked "float" are where juce::Colour's single
+    // precision would land one step lower.
+    const ColourCase colourCases[]{
+        {"hover top of Balanced control background", Op::brighter, 0xff1a1c24, 0.1, 0xff2e3037},
+        {"hover bottom is half of the top", Op::darker, 0xff2e3037, 1.0, 0xff17181b},
+        {"brighter(0.1) of f4 is exactly f5 (float)", Op::brighter, 0xfff4f50b, 0.1, 0xfff5f521},
+        {"darker(0.2) of d8 is exactly b4 (float)", Op::darker, 0xff4c8bd8, 0.2, 0xff3f73b4},
+        {"slider thumb", Op::brighter, 0xff4c8bd8, 0.5, 0xff87b1e5},
+        {"combo arrow", Op::brighter, 0xff4c8bd8, 0.35, 0xff7aa9e2},
+        {"menu background", Op::brighter, 0xff1a1c24, 0.08, 0xff2a2c34},
+        {"alpha is kept by brighter", Op::brighter, 0x2e1a1c24, 0.1, 0x2e2e3037},
+        {"alpha is kept by darker", Op::darker, 0x80ffffff, 1.0, 0x807f7f7f},
+        {"white stays white", Op::brighter, 0xffffffff, 1.0, 0xffffffff},
+        {"black stays black", Op::darker, 0xff000000, 0.1, 0xff000000},
+    };
 } // namespace
 
 TEST (ColourOps, BrighterAndDarkerTruncateTheExactResult)
@@ -42,9 +42,8 @@ TEST (ColourOps, BrighterAndDarkerTruncateTheExactResult)
     {
         const auto in = juce::Colour (c.input);
         const auto out = c.op == Op::brighter ? ColourOps::brighter (in, c.amount) : ColourOps::darker (in, c.amount);
-        EXPECT_EQ (out.getARGB(), c.expected)
-            << c.name << ": got " << out.toDisplayString (true) << ", want "
-            << juce::Colour (c.expected).toDisplayString (true);
+        EXPECT_EQ (out.getARGB(), c.expected) << c.name << ": got " << out.toDisplayString (true) << ", want "
+                                              << juce::Colour (c.expected).toDisplayString (true);
     }
 }
 

@@ -6,28 +6,28 @@
 
 namespace
 {
-// Records every notification as "key/description".
-class HintManagerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
+    // Records every notification as "key/description".
+    class HintManagerTest : public ::testing::Test
     {
-        manager->setDefaultHint ("HOVER", "To see tooltips");
-        manager->setOnHintChanged ([this] (const HintManager::HintContent& c)
-                                   { seen.add (c.key + "/" + c.description); });
-        seen.clear();
-    }
+    protected:
+        void SetUp() override
+        {
+            manager->setDefaultHint ("HOVER", "To see tooltips");
+            manager->setOnHintChanged ([this] (const HintManager::HintContent& c)
+                                       { seen.add (c.key + "/" + c.description); });
+            seen.clear();
+        }
 
-    std::unique_ptr<HintManager> manager = std::make_unique<HintManager>();
-    juce::StringArray seen;
-};
+        std::unique_ptr<HintManager> manager = std::make_unique<HintManager>();
+        juce::StringArray seen;
+    };
 } // namespace
 
 TEST_F (HintManagerTest, OldestHeldHintIsCurrentAndTheDefaultShowsWhenNoneIsLeft)
 {
     auto a = manager->pushHint ("A", "a");
     auto b = manager->pushHint ("B", "b");
-    EXPECT_EQ (seen, juce::StringArray ({ "A/a", "A/a" })) << "B queues behind the older A";
+    EXPECT_EQ (seen, juce::StringArray ({"A/a", "A/a"})) << "B queues behind the older A";
 
     a.reset();
     EXPECT_EQ (seen[2], "B/b");
@@ -53,7 +53,7 @@ TEST_F (HintManagerTest, MoveAssigningANewHintPushesFirstThenDropsTheOld)
 
     handle = manager->pushHint ("NEW", "n");
 
-    EXPECT_EQ (seen, juce::StringArray ({ "OLD/o", "NEW/n" }));
+    EXPECT_EQ (seen, juce::StringArray ({"OLD/o", "NEW/n"}));
     EXPECT_EQ (manager->getNumHints(), 1u);
     EXPECT_EQ (manager->getCurrentHint().key, "NEW");
     EXPECT_TRUE (handle.isActive());
@@ -81,18 +81,19 @@ TEST_F (HintManagerTest, SecondResetIsSilent)
     h.reset();
     h.reset();
 
-    EXPECT_EQ (seen, juce::StringArray ({ "HOVER/To see tooltips" }));
+    EXPECT_EQ (seen, juce::StringArray ({"HOVER/To see tooltips"}));
 }
 
 TEST_F (HintManagerTest, FreshListenerHearsTheEmptyDefaultOnce)
 {
     HintManager fresh;
     int calls = 0;
-    fresh.setOnHintChanged ([&calls] (const HintManager::HintContent& c)
-                            {
-                                ++calls;
-                                EXPECT_TRUE (c.key.isEmpty() && c.description.isEmpty());
-                            });
+    fresh.setOnHintChanged (
+        [&calls] (const HintManager::HintContent& c)
+        {
+            ++calls;
+            EXPECT_TRUE (c.key.isEmpty() && c.description.isEmpty());
+        });
     EXPECT_EQ (calls, 1);
 }
 

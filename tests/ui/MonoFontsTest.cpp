@@ -4,26 +4,25 @@
 
 namespace
 {
-struct FamilyCase
-{
-    const char* name;
-    juce::StringArray installed;
-    juce::String expected; // empty: JUCE's default monospaced name
-};
+    struct FamilyCase
+    {
+        const char* name;
+        juce::StringArray installed;
+        juce::String expected; // empty: JUCE's default monospaced name
+    };
 } // namespace
 
 TEST (MonoFonts, PicksTheFirstInstalledCandidate)
 {
-    const FamilyCase cases[] {
-        { "Consolas ahead of Courier New", { "Arial", "Courier New", "Consolas" }, "Consolas" },
-        { "case-insensitive match keeps the candidate's spelling", { "consolas" }, "Consolas" },
-        { "JetBrains Mono is preferred over all", { "Monaco", "Menlo", "JetBrains Mono" }, "JetBrains Mono" },
-        { "order of the candidates, not of the installed list", { "Courier New", "DejaVu Sans Mono" },
-          "DejaVu Sans Mono" },
-        { "last candidate", { "Courier New" }, "Courier New" },
-        { "none of the candidates", { "Arial", "Times New Roman" }, {} },
-        { "nothing installed", {}, {} },
-        { "a longer name is not a match", { "Consolas Nerd Font" }, {} },
+    const FamilyCase cases[]{
+        {"Consolas ahead of Courier New", {"Arial", "Courier New", "Consolas"}, "Consolas"},
+        {"case-insensitive match keeps the candidate's spelling", {"consolas"}, "Consolas"},
+        {"JetBrains Mono is preferred over all", {"Monaco", "Menlo", "JetBrains Mono"}, "JetBrains Mono"},
+        {"order of the candidates, not of the installed list", {"Courier New", "DejaVu Sans Mono"}, "DejaVu Sans Mono"},
+        {"last candidate", {"Courier New"}, "Courier New"},
+        {"none of the candidates", {"Arial", "Times New Roman"}, {}},
+        {"nothing installed", {}, {}},
+        {"a longer name is not a match", {"Consolas Nerd Font"}, {}},
     };
 
     for (const auto& c : cases)
@@ -45,7 +44,7 @@ TEST (MonoFonts, MakersKeepFamilyAndHeight)
     const auto bold = makeMonoBoldFont (14.0f);
     const auto light = makeMonoLightFont (14.0f);
 
-    for (const auto* font : { &plain, &bold, &light })
+    for (const auto* font : {&plain, &bold, &light})
     {
         EXPECT_EQ (font->getTypefaceName(), getMonoFontName());
         EXPECT_FLOAT_EQ (font->getHeight(), 14.0f);

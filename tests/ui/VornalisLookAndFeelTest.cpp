@@ -9,107 +9,108 @@
 
 namespace
 {
-juce::Image transparentImage (int width, int height)
-{
-    return juce::Image (juce::Image::ARGB, width, height, true);
-}
-
-juce::Image snapshot (juce::Component& c)
-{
-    c.setVisible (true);
-    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
-}
-
-float alphaSumOfColumn (const juce::Image& image, int x)
-{
-    float sum = 0.0f;
-    for (int y = 0; y < image.getHeight(); ++y)
-        sum += image.getPixelAt (x, y).getFloatAlpha();
-    return sum;
-}
-
-float alphaSumOfRow (const juce::Image& image, int y)
-{
-    float sum = 0.0f;
-    for (int x = 0; x < image.getWidth(); ++x)
-        sum += image.getPixelAt (x, y).getFloatAlpha();
-    return sum;
-}
-
-/** How far a pixel has gone from `from` towards `to` (0..1), and how far it lies off that line
-    in the worst channel: text drawn in `to` over `from` blends along the line only.
-*/
-struct Blend
-{
-    float amount = 0.0f, offLine = 0.0f;
-};
-
-Blend blendOf (juce::Colour pixel, juce::Colour from, juce::Colour to)
-{
-    const float p[] { pixel.getFloatRed(), pixel.getFloatGreen(), pixel.getFloatBlue() };
-    const float a[] { from.getFloatRed(), from.getFloatGreen(), from.getFloatBlue() };
-    const float b[] { to.getFloatRed(), to.getFloatGreen(), to.getFloatBlue() };
-
-    float dot = 0.0f, len = 0.0f;
-    for (int i = 0; i < 3; ++i)
+    juce::Image transparentImage (int width, int height)
     {
-        dot += (p[i] - a[i]) * (b[i] - a[i]);
-        len += (b[i] - a[i]) * (b[i] - a[i]);
+        return juce::Image (juce::Image::ARGB, width, height, true);
     }
 
-    Blend result;
-    result.amount = len > 0.0f ? juce::jlimit (0.0f, 1.0f, dot / len) : 0.0f;
-    for (int i = 0; i < 3; ++i)
-        result.offLine = juce::jmax (result.offLine, std::abs (a[i] + result.amount * (b[i] - a[i]) - p[i]) * 255.0f);
-    return result;
-}
+    juce::Image snapshot (juce::Component& c)
+    {
+        c.setVisible (true);
+        return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+    }
 
-/** The strongest blend towards `to` in the area, and the worst off-line error over all its pixels. */
-Blend strongestBlend (const juce::Image& image, juce::Rectangle<int> area, juce::Colour from, juce::Colour to)
-{
-    Blend strongest;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
+    float alphaSumOfColumn (const juce::Image& image, int x)
+    {
+        float sum = 0.0f;
+        for (int y = 0; y < image.getHeight(); ++y)
+            sum += image.getPixelAt (x, y).getFloatAlpha();
+        return sum;
+    }
+
+    float alphaSumOfRow (const juce::Image& image, int y)
+    {
+        float sum = 0.0f;
+        for (int x = 0; x < image.getWidth(); ++x)
+            sum += image.getPixelAt (x, y).getFloatAlpha();
+        return sum;
+    }
+
+    /** How far a pixel has gone from `from` towards `to` (0..1), and how far it lies off that line
+        in the worst channel: text drawn in `to` over `from` blends along the line only.
+    */
+    struct Blend
+    {
+        float amount = 0.0f, offLine = 0.0f;
+    };
+
+    Blend blendOf (juce::Colour pixel, juce::Colour from, juce::Colour to)
+    {
+        const float p[]{pixel.getFloatRed(), pixel.getFloatGreen(), pixel.getFloatBlue()};
+        const float a[]{from.getFloatRed(), from.getFloatGreen(), from.getFloatBlue()};
+        const float b[]{to.getFloatRed(), to.getFloatGreen(), to.getFloatBlue()};
+
+        float dot = 0.0f, len = 0.0f;
+        for (int i = 0; i < 3; ++i)
         {
-            const auto b = blendOf (image.getPixelAt (x, y), from, to);
-            strongest.amount = juce::jmax (strongest.amount, b.amount);
-            strongest.offLine = juce::jmax (strongest.offLine, b.offLine);
+            dot += (p[i] - a[i]) * (b[i] - a[i]);
+            len += (b[i] - a[i]) * (b[i] - a[i]);
         }
-    return strongest;
-}
 
-const char* themeName (int theme)
-{
-    return theme == 0 ? "Dark" : theme == 1 ? "Light" : "Balanced";
-}
-
-class LookAndFeelTest : public ::testing::Test
-{
-protected:
-    void TearDown() override { applyTheme (ThemeColours::balancedTheme); }
-};
-
-// The look-and-feel built in each theme, installed as JUCE's default as the editor has it.
-class LookAndFeelInTheme : public LookAndFeelTest, public ::testing::WithParamInterface<int>
-{
-protected:
-    void SetUp() override
-    {
-        applyTheme (GetParam());
-        holder = getSharedLookAndFeel();
-        holder->lookAndFeel.applyThemeColours();
+        Blend result;
+        result.amount = len > 0.0f ? juce::jlimit (0.0f, 1.0f, dot / len) : 0.0f;
+        for (int i = 0; i < 3; ++i)
+            result.offLine =
+                juce::jmax (result.offLine, std::abs (a[i] + result.amount * (b[i] - a[i]) - p[i]) * 255.0f);
+        return result;
     }
 
-    void TearDown() override
+    /** The strongest blend towards `to` in the area, and the worst off-line error over all its pixels. */
+    Blend strongestBlend (const juce::Image& image, juce::Rectangle<int> area, juce::Colour from, juce::Colour to)
     {
-        holder.reset();
-        LookAndFeelTest::TearDown();
+        Blend strongest;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto b = blendOf (image.getPixelAt (x, y), from, to);
+                strongest.amount = juce::jmax (strongest.amount, b.amount);
+                strongest.offLine = juce::jmax (strongest.offLine, b.offLine);
+            }
+        return strongest;
     }
 
-    VornalisLookAndFeel& lnf() { return holder->lookAndFeel; }
+    const char* themeName (int theme)
+    {
+        return theme == 0 ? "Dark" : theme == 1 ? "Light" : "Balanced";
+    }
 
-    std::shared_ptr<VornalisLnfHolder> holder;
-};
+    class LookAndFeelTest : public ::testing::Test
+    {
+    protected:
+        void TearDown() override { applyTheme (ThemeColours::balancedTheme); }
+    };
+
+    // The look-and-feel built in each theme, installed as JUCE's default as the editor has it.
+    class LookAndFeelInTheme : public LookAndFeelTest, public ::testing::WithParamInterface<int>
+    {
+    protected:
+        void SetUp() override
+        {
+            applyTheme (GetParam());
+            holder = getSharedLookAndFeel();
+            holder->lookAndFeel.applyThemeColours();
+        }
+
+        void TearDown() override
+        {
+            holder.reset();
+            LookAndFeelTest::TearDown();
+        }
+
+        VornalisLookAndFeel& lnf() { return holder->lookAndFeel; }
+
+        std::shared_ptr<VornalisLnfHolder> holder;
+    };
 } // namespace
 
 TEST_P (LookAndFeelInTheme, TextButtonIgnoresItsOwnColoursForControlBackgroundAndAccentText)
@@ -125,7 +126,7 @@ TEST_P (LookAndFeelInTheme, TextButtonIgnoresItsOwnColoursForControlBackgroundAn
     EXPECT_EQ (image.getPixelAt (2, 12), background) << themeName (GetParam());
     EXPECT_NEAR (image.getPixelAt (0, 12).getFloatAlpha(), 0.5f, 0.02f) << "inset by half a pixel";
 
-    const auto text = strongestBlend (image, { 1, 1, 78, 22 }, background, ThemeColours::accent);
+    const auto text = strongestBlend (image, {1, 1, 78, 22}, background, ThemeColours::accent);
     EXPECT_GT (text.amount, 0.7f) << "label drawn in the accent, " << themeName (GetParam());
     EXPECT_LT (text.offLine, 6.0f) << "nothing but background and accent, " << themeName (GetParam());
 }
@@ -135,14 +136,14 @@ TEST_P (LookAndFeelInTheme, HoveredTextButtonIsOneTenthBrighter)
     juce::TextButton button;
     button.setBounds (0, 0, 40, 20);
 
-    for (const auto highlighted : { false, true })
+    for (const auto highlighted : {false, true})
     {
         auto image = transparentImage (40, 20);
         juce::Graphics g (image);
         lnf().drawButtonBackground (g, button, juce::Colours::red, highlighted, true);
 
-        const auto expected = highlighted ? ColourOps::brighter (ThemeColours::controlBackground, 0.1)
-                                          : ThemeColours::controlBackground;
+        const auto expected =
+            highlighted ? ColourOps::brighter (ThemeColours::controlBackground, 0.1) : ThemeColours::controlBackground;
         EXPECT_EQ (image.getPixelAt (20, 10), expected)
             << themeName (GetParam()) << (highlighted ? " hovered" : " idle");
     }
@@ -190,7 +191,7 @@ TEST_P (LookAndFeelInTheme, LinearSliderTrackAndThumbFollowTheHeight)
         float trackWidth, thumbDiameter;
     };
 
-    for (const auto c : { Case { 20, 5.0f, 10.0f }, Case { 40, 6.0f, 12.0f } })
+    for (const auto c : {Case{20, 5.0f, 10.0f}, Case{40, 6.0f, 12.0f}})
     {
         juce::Slider slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
         slider.setBounds (0, 0, 200, c.height);
@@ -255,12 +256,12 @@ TEST_F (LookAndFeelTest, ThumbRadiusIsHalfTheCrossExtentCappedAtTwelve)
         const char* name;
     };
 
-    const Case cases[] {
-        { juce::Slider::LinearHorizontal, 200, 20, 10, "horizontal 20 high" },
-        { juce::Slider::LinearHorizontal, 200, 40, 12, "horizontal 40 high" },
-        { juce::Slider::TwoValueHorizontal, 100, 15, 7, "two-value 15 high truncates" },
-        { juce::Slider::LinearVertical, 21, 200, 10, "vertical 21 wide" },
-        { juce::Slider::Rotary, 61, 41, 12, "rotary uses the width" },
+    const Case cases[]{
+        {juce::Slider::LinearHorizontal, 200, 20, 10, "horizontal 20 high"},
+        {juce::Slider::LinearHorizontal, 200, 40, 12, "horizontal 40 high"},
+        {juce::Slider::TwoValueHorizontal, 100, 15, 7, "two-value 15 high truncates"},
+        {juce::Slider::LinearVertical, 21, 200, 10, "vertical 21 wide"},
+        {juce::Slider::Rotary, 61, 41, 12, "rotary uses the width"},
     };
 
     VornalisLookAndFeel lnf;
@@ -292,7 +293,8 @@ TEST_F (LookAndFeelTest, JuceColoursStayStaleUntilApplyThemeColours)
 
     lnf.applyThemeColours();
     const auto accent = ThemeColours::accent;
-    EXPECT_EQ (lnf.findColour (juce::PopupMenu::backgroundColourId), ColourOps::brighter (ThemeColours::background, 0.08));
+    EXPECT_EQ (lnf.findColour (juce::PopupMenu::backgroundColourId),
+               ColourOps::brighter (ThemeColours::background, 0.08));
     EXPECT_EQ (lnf.findColour (juce::PopupMenu::highlightedBackgroundColourId), ColourOps::withAlpha (accent, 0x4c));
     EXPECT_EQ (lnf.findColour (juce::ComboBox::buttonColourId), ColourOps::withAlpha (accent, 0x38));
     EXPECT_EQ (lnf.findColour (juce::ComboBox::arrowColourId), ColourOps::brighter (accent, 0.35));
