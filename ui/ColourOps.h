@@ -5,7 +5,7 @@
 /** Exact colour arithmetic shared by every control.
 
     juce::Colour::brighter and darker work in single precision and can land one step below an
-    integer result (brighter(0.1) of 0xf4 gives 0xf4 instead of 0xf5); these do the same maps on
+    integer result (darker(0.1) of 0x21 gives 0x1d instead of 0x1e); these do the same maps on
     doubles and truncate only the final value. Alpha is always kept.
 */
 struct ColourOps final

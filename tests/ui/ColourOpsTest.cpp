@@ -24,8 +24,10 @@ namespace
     const ColourCase colourCases[]{
         {"hover top of Balanced control background", Op::brighter, 0xff1a1c24, 0.1, 0xff2e3037},
         {"hover bottom is half of the top", Op::darker, 0xff2e3037, 1.0, 0xff17181b},
-        {"brighter(0.1) of f4 is exactly f5 (float)", Op::brighter, 0xfff4f50b, 0.1, 0xfff5f521},
-        {"darker(0.2) of d8 is exactly b4 (float)", Op::darker, 0xff4c8bd8, 0.2, 0xff3f73b4},
+        {"brighter(0.1) of f4 is exactly f5", Op::brighter, 0xfff4f50b, 0.1, 0xfff5f521},
+        {"darker(0.2) of d8 is exactly b4", Op::darker, 0xff4c8bd8, 0.2, 0xff3f73b4},
+        {"darker(0.1) of 21, 84, f2 is exactly 1e, 78, dc (float)", Op::darker, 0xff2184f2, 0.1, 0xff1e78dc},
+        {"darker(0.35) of 51, a2 is exactly 3c, 78 (float)", Op::darker, 0xff51a200, 0.35, 0xff3c7800},
         {"slider thumb", Op::brighter, 0xff4c8bd8, 0.5, 0xff87b1e5},
         {"combo arrow", Op::brighter, 0xff4c8bd8, 0.35, 0xff7aa9e2},
         {"menu background", Op::brighter, 0xff1a1c24, 0.08, 0xff2a2c34},
