@@ -175,6 +175,23 @@ inline constexpr const char* blackLeftBarSvg =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10">)"
     R"(<rect x="0" y="0" width="10" height="10" fill="none"/><rect x="0" y="0" width="5" height="10" fill="#000000"/></svg>)";
 
+/** Pumps the message loop until the condition holds or the limit passes. */
+template <typename Condition>
+bool pumpUntil (Condition condition, int limitMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
+}
+
 /** Puts a component on the desktop as a borderless temporary window (no window manager in the
     way) and feeds it mouse input through its peer, so JUCE's own hover, press and click logic
     runs. Coordinates are the component's local ones. */
@@ -188,7 +205,18 @@ public:
         component.setVisible (true);
         peer = component.getPeer();
         juce::ModifierKeys::currentModifiers = {};
+
+        // Hit tests ask the X server which window lies under a point; wait until it shows ours.
+        const auto centre = component.getLocalBounds().getCentre();
+        mapped = pumpUntil ([&] { return peer->contains (centre, true); });
+
+        // Popup menus close at once while no window of the process has the input focus.
+        peer->grabFocus();
+        pumpUntil ([] { return juce::Process::isForegroundProcess(); }, 2000);
     }
+
+    /** False when the window never appeared; mouse input would then go nowhere. */
+    bool isMapped() const noexcept { return mapped; }
 
     ~DesktopHost()
     {
@@ -232,6 +260,8 @@ private:
         // takes keyboard modifiers from the global state, which the platform layer would set.
         eventTimeMs += 1000;
         juce::ModifierKeys::currentModifiers = mods;
+        // Hover checks ask the system where the pointer is, so the real pointer follows too.
+        juce::Desktop::setMousePosition (component.localPointToGlobal (juce::Point<float> (x, y)).roundToInt());
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { x, y }, mods,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                 eventTimeMs);
@@ -239,25 +269,9 @@ private:
 
     juce::Component& component;
     juce::ComponentPeer* peer = nullptr;
+    bool mapped = false;
     inline static juce::int64 eventTimeMs = juce::Time::currentTimeMillis();
 };
-
-/** Pumps the message loop until the condition holds or the limit passes. */
-template <typename Condition>
-bool pumpUntil (Condition condition, int limitMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    return true;
-}
 
 /** A mouse event for handlers that look only at the position. */
 inline juce::MouseEvent eventAt (juce::Component& c, float x, float y)
