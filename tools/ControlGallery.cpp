@@ -55,15 +55,13 @@ namespace
     //==============================================================================
     // The product's own pills, dropdowns, logo and dividers.
 
-    constexpr const char* speakerSvg =
-        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 12 12">)"
-        R"(<path d="M1 4h3l4-3v10L4 8H1z" fill="#000000"/></svg>)";
+    constexpr const char* speakerSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 12 12">)"
+                                       R"(<path d="M1 4h3l4-3v10L4 8H1z" fill="#000000"/></svg>)";
     constexpr const char* mutedSvg =
         R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 12 12">)"
         R"(<path d="M1 4h3l4-3v10L4 8H1z" fill="none" stroke="#000000" stroke-width="1"/></svg>)";
-    constexpr const char* expandSvg =
-        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 12 12">)"
-        R"(<path d="M1 1h4v1.5H2.5V5H1zM11 11H7V9.5h2.5V7H11z" fill="#000000"/></svg>)";
+    constexpr const char* expandSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 12 12">)"
+                                      R"(<path d="M1 1h4v1.5H2.5V5H1zM11 11H7V9.5h2.5V7H11z" fill="#000000"/></svg>)";
 
     /** Holds a button whose state is set after it joined its parent: making a button visible
         resets a hover state set earlier, and the sheet shows each entry after building it. */
@@ -101,8 +99,8 @@ namespace
     }
 
     /** A footer-style split pill: icon zone that mutes, label part that shows the trace. */
-    std::unique_ptr<juce::Component> splitPill (juce::Button::ButtonState state, bool shown, bool audible, int zoneHover,
-                                                bool enabled = true)
+    std::unique_ptr<juce::Component> splitPill (juce::Button::ButtonState state, bool shown, bool audible,
+                                                int zoneHover, bool enabled = true)
     {
         auto p = std::make_unique<ToggleButton> ("MID", ThemeColours::primaryTrace, 14.0f);
         p->setClickingTogglesState (false);
@@ -146,7 +144,8 @@ namespace
 
         entries.push_back ({"PillButton", 110, 26, [] { return pill ("SETTINGS", Button::buttonNormal); }});
         entries.push_back ({"PillButton hover", 110, 26, [] { return pill ("SETTINGS", Button::buttonOver); }});
-        entries.push_back ({"PillButton toggled", 110, 26, [] { return pill ("GENERAL", Button::buttonNormal, true); }});
+        entries.push_back (
+            {"PillButton toggled", 110, 26, [] { return pill ("GENERAL", Button::buttonNormal, true); }});
         entries.push_back (
             {"PillButton disabled", 110, 26, [] { return pill ("SETTINGS", Button::buttonNormal, false, false); }});
         entries.push_back (
@@ -155,8 +154,8 @@ namespace
         entries.push_back ({"Pill toggle off", 90, 26, [] { return toggle ("HOLD", Button::buttonNormal, false); }});
         entries.push_back ({"Pill toggle hover", 90, 26, [] { return toggle ("HOLD", Button::buttonOver, false); }});
         entries.push_back ({"Pill toggle on", 90, 26, [] { return toggle ("HOLD", Button::buttonNormal, true); }});
-        entries.push_back (
-            {"Pill toggle icon", 110, 26, [] { return toggle ("GHOST", Button::buttonNormal, true, true, speakerSvg); }});
+        entries.push_back ({"Pill toggle icon", 110, 26,
+                            [] { return toggle ("GHOST", Button::buttonNormal, true, true, speakerSvg); }});
         entries.push_back ({"Pill toggle full icon", 26, 26,
                             [] { return toggle ("", Button::buttonNormal, true, true, expandSvg, true); }});
         entries.push_back (
@@ -164,7 +163,8 @@ namespace
 
         entries.push_back (
             {"Split pill audible", 85, 26, [] { return splitPill (Button::buttonNormal, true, true, -1); }});
-        entries.push_back ({"Split pill muted", 85, 26, [] { return splitPill (Button::buttonNormal, true, false, -1); }});
+        entries.push_back (
+            {"Split pill muted", 85, 26, [] { return splitPill (Button::buttonNormal, true, false, -1); }});
         entries.push_back (
             {"Split pill zone hover", 85, 26, [] { return splitPill (Button::buttonOver, true, true, 0); }});
         entries.push_back (
@@ -173,7 +173,9 @@ namespace
             {"Split pill disabled", 85, 26, [] { return splitPill (Button::buttonNormal, true, true, -1, false); }});
 
         entries.push_back ({"DropdownPill", 120, 26, [] { return dropdown ({"spec", "scope"}, 0); }});
-        entries.push_back ({"DropdownPill icon", 140, 26, [] { return dropdown ({"M/S", "L/R", "TRN"}, 0, true, speakerSvg); }});
+        entries.push_back ({"DropdownPill icon", 140, 26, [] {
+                                return dropdown ({"M/S", "L/R", "TRN"}, 0, true, speakerSvg);
+                            }});
         entries.push_back ({"DropdownPill disabled", 120, 26, [] { return dropdown ({"1/3", "1/6"}, 1, false); }});
 
         entries.push_back ({"Logo", 260, 40, [] { return std::make_unique<Logo>(); }});

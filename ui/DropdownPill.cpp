@@ -6,9 +6,9 @@
 
 namespace
 {
-constexpr float labelFontHeightPx = 14.0f;
-constexpr float iconLabelGapPx = 10.0f;
-constexpr juce::uint8 dividerAlpha = 0x40;
+    constexpr float labelFontHeightPx = 14.0f;
+    constexpr float iconLabelGapPx = 10.0f;
+    constexpr juce::uint8 dividerAlpha = 0x40;
 } // namespace
 
 DropdownPill::DropdownPill (juce::StringArray itemsToShow, juce::Colour colourToUse)
@@ -53,7 +53,7 @@ void DropdownPill::mouseUp (const juce::MouseEvent&)
 
 void DropdownPill::showMenu()
 {
-    if (! isEnabled())
+    if (!isEnabled())
         return;
 
     // Unsigned difference, so the guard holds across the counter's wrap.
@@ -97,7 +97,7 @@ void DropdownPill::paint (juce::Graphics& g)
     const auto height = (float) getHeight();
     auto content = colour;
 
-    if (! isEnabled())
+    if (!isEnabled())
     {
         g.setColour (ThemeColours::controlBackground);
         g.fillRoundedRectangle (area, ControlLook::cornerRadiusPx);
@@ -119,8 +119,8 @@ void DropdownPill::paint (juce::Graphics& g)
     g.setColour (content.withAlpha (dividerAlpha));
     g.fillRect (juce::Rectangle<float> (a, 5.0f, 1.0f, juce::jmax (0.0f, height - 10.0f)));
 
-    const auto label = juce::isPositiveAndBelow (selectedIndex, items.size()) ? items[selectedIndex].toUpperCase()
-                                                                              : juce::String();
+    const auto label =
+        juce::isPositiveAndBelow (selectedIndex, items.size()) ? items[selectedIndex].toUpperCase() : juce::String();
     const auto font = makeMonoBoldFont (labelFontHeightPx);
     g.setFont (font);
 
@@ -132,7 +132,8 @@ void DropdownPill::paint (juce::Graphics& g)
         const auto yi = height / 2.0f - s / 2.0f;
 
         ControlLook::recolour (*icon, iconColour, content);
-        icon->drawWithin (g, { xi, yi, juce::jmax (0.0f, s), juce::jmax (0.0f, s) }, juce::RectanglePlacement::centred, 1.0f);
+        icon->drawWithin (g, {xi, yi, juce::jmax (0.0f, s), juce::jmax (0.0f, s)}, juce::RectanglePlacement::centred,
+                          1.0f);
 
         g.setColour (content);
         g.drawText (label, juce::Rectangle<float> (xi + s + iconLabelGapPx, 0.0f, tw, height),
@@ -146,6 +147,6 @@ void DropdownPill::paint (juce::Graphics& g)
     }
 
     g.drawText (juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xbe")),
-                juce::Rectangle<float> (a, 0.0f, (float) arrowZoneWidthPx, height),
-                juce::Justification::centred, false);
+                juce::Rectangle<float> (a, 0.0f, (float) arrowZoneWidthPx, height), juce::Justification::centred,
+                false);
 }

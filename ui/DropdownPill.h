@@ -55,7 +55,7 @@ private:
 
     std::unique_ptr<juce::Drawable> icon;
     float iconSize = 0.0f;
-    juce::Colour iconColour { 0xff000000 };
+    juce::Colour iconColour{0xff000000};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DropdownPill)
 };

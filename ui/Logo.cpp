@@ -7,19 +7,19 @@
 
 namespace
 {
-struct Bar
-{
-    float x, y, height;
-};
+    struct Bar
+    {
+        float x, y, height;
+    };
 
-constexpr Bar bars[] { { 0.0f, 14.0f, 35.0f }, { 15.0f, 7.0f, 48.0f }, { 30.0f, 36.0f, 19.0f },
-                       { 45.0f, 8.0f, 41.0f }, { 60.0f, 36.0f, 19.0f } };
-constexpr float barWidth = 9.0f;
-constexpr float barCorner = 3.5f;
-constexpr float barPhaseOffsetRadians = 1.2f;
-constexpr float wordmarkFontHeightPx = 24.0f;
-constexpr float wordmarkX = 102.0f;
-constexpr const char* productName = "Vornalis";
+    constexpr Bar bars[]{
+        {0.0f, 14.0f, 35.0f}, {15.0f, 7.0f, 48.0f}, {30.0f, 36.0f, 19.0f}, {45.0f, 8.0f, 41.0f}, {60.0f, 36.0f, 19.0f}};
+    constexpr float barWidth = 9.0f;
+    constexpr float barCorner = 3.5f;
+    constexpr float barPhaseOffsetRadians = 1.2f;
+    constexpr float wordmarkFontHeightPx = 24.0f;
+    constexpr float wordmarkX = 102.0f;
+    constexpr const char* productName = "Vornalis";
 } // namespace
 
 Logo::~Logo()
@@ -29,7 +29,7 @@ Logo::~Logo()
 
 void Logo::mouseDown (const juce::MouseEvent&)
 {
-    animating = ! animating;
+    animating = !animating;
 
     if (animating)
     {
@@ -72,8 +72,8 @@ void Logo::paint (juce::Graphics& g)
 
     for (int i = 0; i < (int) std::size (bars); ++i)
     {
-        const auto d = animating ? std::sin (barPhaseOffsetRadians * (float) i + phase) * waveAmplitudeInDesignUnits * s
-                                 : 0.0f;
+        const auto d =
+            animating ? std::sin (barPhaseOffsetRadians * (float) i + phase) * waveAmplitudeInDesignUnits * s : 0.0f;
         const auto& bar = bars[i];
         g.fillRoundedRectangle (bar.x * s, bar.y * s + d, barWidth * s, bar.height * s, barCorner * s);
     }

@@ -7,7 +7,8 @@ void PanelDivider::paint (juce::Graphics& g)
     if (getHeight() <= 0)
         return;
 
-    g.setColour (hovered || dragging ? ThemeColours::primaryTrace.withAlpha ((juce::uint8) 0x73) : ThemeColours::border);
+    g.setColour (hovered || dragging ? ThemeColours::primaryTrace.withAlpha ((juce::uint8) 0x73)
+                                     : ThemeColours::border);
     g.fillRect (getWidth() / 2, 0, 1, getHeight());
 }
 

@@ -25,7 +25,7 @@ void PillButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighligh
     const auto base = toggled ? colour.withAlpha ((juce::uint8) 0x2e) : ThemeColours::controlBackground;
     auto content = colour;
 
-    if (! isEnabled())
+    if (!isEnabled())
     {
         content = colour.withAlpha (ControlLook::disabledAlpha);
     }

@@ -28,7 +28,7 @@ protected:
 
 private:
     std::unique_ptr<juce::Drawable> icon;
-    juce::Colour iconColour { 0xff000000 };
+    juce::Colour iconColour{0xff000000};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PillButton)
 };

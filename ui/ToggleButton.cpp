@@ -6,9 +6,9 @@
 
 namespace
 {
-constexpr float iconLabelGapPx = 10.0f;
-constexpr juce::uint8 glowAlpha = 0x26;
-constexpr float glowRadiusInIcons = 1.2f;
+    constexpr float iconLabelGapPx = 10.0f;
+    constexpr juce::uint8 glowAlpha = 0x26;
+    constexpr float glowRadiusInIcons = 1.2f;
 } // namespace
 
 ToggleButton::ToggleButton (const juce::String& text, juce::Colour colourToUse, float fontHeightPx)
@@ -58,7 +58,7 @@ void ToggleButton::setAudioEnabled (bool shouldBeEnabled)
 
 float ToggleButton::getIconZoneWidth() const
 {
-    if (! iconZoneEnabled)
+    if (!iconZoneEnabled)
         return -1.0f;
 
     return zoneWidthPx > 0.0f ? zoneWidthPx : (float) getWidth() * zoneFraction;
@@ -68,7 +68,7 @@ void ToggleButton::updateIconZoneHover (int x)
 {
     const auto z = getIconZoneWidth();
 
-    if (! iconZoneEnabled || z <= 0.0f)
+    if (!iconZoneEnabled || z <= 0.0f)
         return;
 
     const auto state = (float) x >= z ? 1 : 0;
@@ -132,7 +132,7 @@ void ToggleButton::mouseUp (const juce::MouseEvent& e)
 
 void ToggleButton::clicked (const juce::ModifierKeys& mods)
 {
-    if (! splitClickMode)
+    if (!splitClickMode)
     {
         juce::Button::clicked (mods);
         return;
@@ -156,7 +156,7 @@ void ToggleButton::clicked (const juce::ModifierKeys& mods)
         return;
     }
 
-    setToggleState (! getToggleState(), juce::dontSendNotification);
+    setToggleState (!getToggleState(), juce::dontSendNotification);
 
     if (onClick)
         onClick();
@@ -174,8 +174,9 @@ void ToggleButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighli
         if (iconZoneEnabled && zoneHover >= 0 && z > 0.0f)
         {
             const auto zr = juce::roundToInt (z);
-            g.reduceClipRegion (zoneHover == 0 ? juce::Rectangle<int> (0, 0, zr, getHeight())
-                                               : juce::Rectangle<int> (zr, 0, juce::jmax (0, getWidth() - zr), getHeight()));
+            g.reduceClipRegion (zoneHover == 0
+                                    ? juce::Rectangle<int> (0, 0, zr, getHeight())
+                                    : juce::Rectangle<int> (zr, 0, juce::jmax (0, getWidth() - zr), getHeight()));
         }
 
         g.setGradientFill (ControlLook::hoverRamp (ThemeColours::controlBackground, getHeight()));
@@ -190,7 +191,7 @@ void ToggleButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighli
 
     juce::Colour labelColour, iconTint;
 
-    if (! isEnabled())
+    if (!isEnabled())
     {
         labelColour = iconTint = ThemeColours::textDim.withAlpha (ControlLook::disabledAlpha);
     }
@@ -204,10 +205,9 @@ void ToggleButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighli
     if (fullIcon != nullptr)
     {
         ControlLook::recolour (*fullIcon, fullIconColour, iconTint);
-        fullIcon->drawWithin (g,
-                              { 3.5f, 3.5f, juce::jmax (0.0f, area.getWidth() - 6.0f), juce::jmax (0.0f, area.getHeight() - 6.0f) },
-                              juce::RectanglePlacement::centred,
-                              1.0f);
+        fullIcon->drawWithin (
+            g, {3.5f, 3.5f, juce::jmax (0.0f, area.getWidth() - 6.0f), juce::jmax (0.0f, area.getHeight() - 6.0f)},
+            juce::RectanglePlacement::centred, 1.0f);
         return;
     }
 
@@ -247,7 +247,7 @@ void ToggleButton::paintWithIcon (juce::Graphics& g, juce::Colour labelColour, j
     auto* chosen = icon.get();
     auto* remembered = &iconColour;
 
-    if (! active && altIcon != nullptr)
+    if (!active && altIcon != nullptr)
     {
         chosen = altIcon.get();
         remembered = &altIconColour;
@@ -256,7 +256,7 @@ void ToggleButton::paintWithIcon (juce::Graphics& g, juce::Colour labelColour, j
     if (chosen != nullptr)
     {
         ControlLook::recolour (*chosen, *remembered, iconTint);
-        chosen->drawWithin (g, { xi, yi, s, s }, juce::RectanglePlacement::centred, 1.0f);
+        chosen->drawWithin (g, {xi, yi, s, s}, juce::RectanglePlacement::centred, 1.0f);
     }
 
     g.setColour (labelColour);

@@ -70,12 +70,12 @@ private:
     bool clickFromMouse = false;
 
     std::unique_ptr<juce::Drawable> fullIcon;
-    juce::Colour fullIconColour { 0xff000000 };
+    juce::Colour fullIconColour{0xff000000};
     std::unique_ptr<juce::Drawable> icon;
-    juce::Colour iconColour { 0xff000000 };
+    juce::Colour iconColour{0xff000000};
     float iconSize = 0.0f;
     std::unique_ptr<juce::Drawable> altIcon;
-    juce::Colour altIconColour { 0xff000000 };
+    juce::Colour altIconColour{0xff000000};
 
     bool audioEnabled = false;
     int zoneHover = -1;

@@ -6,49 +6,49 @@ using namespace controltest;
 
 namespace
 {
-constexpr int pillWidth = 120;
-constexpr int pillHeight = 24;
-constexpr int arrowEdge = pillWidth - DropdownPill::arrowZoneWidthPx;
+    constexpr int pillWidth = 120;
+    constexpr int pillHeight = 24;
+    constexpr int arrowEdge = pillWidth - DropdownPill::arrowZoneWidthPx;
 
-const juce::StringArray viewItems { "SPEC", "SCOPE" };
+    const juce::StringArray viewItems{"SPEC", "SCOPE"};
 
-using DropdownPillLook = ThemedTest;
+    using DropdownPillLook = ThemedTest;
 
-std::unique_ptr<DropdownPill> makePill (juce::StringArray items, int index)
-{
-    auto pill = std::make_unique<DropdownPill> (std::move (items), ThemeColours::accent);
-    pill->setSelectedIndex (index);
-    pill->setSize (pillWidth, pillHeight);
-    return pill;
-}
+    std::unique_ptr<DropdownPill> makePill (juce::StringArray items, int index)
+    {
+        auto pill = std::make_unique<DropdownPill> (std::move (items), ThemeColours::accent);
+        pill->setSelectedIndex (index);
+        pill->setSize (pillWidth, pillHeight);
+        return pill;
+    }
 
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
+    bool sameImage (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
 
-    return true;
-}
+        return true;
+    }
 
-juce::Component* openMenu()
-{
-    auto& modal = *juce::ModalComponentManager::getInstance();
-    return modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
-}
+    juce::Component* openMenu()
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        return modal.getNumModalComponents() > 0 ? modal.getModalComponent (0) : nullptr;
+    }
 
-bool noMenuOpen()
-{
-    return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
-}
+    bool noMenuOpen()
+    {
+        return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
+    }
 
-/** Ends the open menu as if the user had picked the item with this id (0: dismissed). */
-void closeMenuWith (int result)
-{
-    if (auto* menu = openMenu())
-        menu->exitModalState (result);
-}
+    /** Ends the open menu as if the user had picked the item with this id (0: dismissed). */
+    void closeMenuWith (int result)
+    {
+        if (auto* menu = openMenu())
+            menu->exitModalState (result);
+    }
 } // namespace
 
 TEST_P (DropdownPillLook, IdlePillFillsWithControlBackgroundAndDimDivider)
@@ -62,8 +62,9 @@ TEST_P (DropdownPillLook, IdlePillFillsWithControlBackgroundAndDimDivider)
     EXPECT_TRUE (pixelIs (image, arrowEdge, pillHeight - 6, over (bg, pill->colour.withAlpha ((juce::uint8) 0x40))));
     EXPECT_TRUE (pixelIs (image, arrowEdge, 4, bg)) << "divider starts 5 px down";
     EXPECT_TRUE (pixelIs (image, arrowEdge, pillHeight - 5, bg)) << "and ends 5 px above the bottom";
-    EXPECT_GT (countNear (image, pill->colour, 2, { 0, 0, arrowEdge, pillHeight }), 5) << "label";
-    EXPECT_TRUE (near (mostDistinctPixel (image, { arrowEdge + 2, 2, 14, pillHeight - 4 }, bg), pill->colour, 3)) << "arrow";
+    EXPECT_GT (countNear (image, pill->colour, 2, {0, 0, arrowEdge, pillHeight}), 5) << "label";
+    EXPECT_TRUE (near (mostDistinctPixel (image, {arrowEdge + 2, 2, 14, pillHeight - 4}, bg), pill->colour, 3))
+        << "arrow";
 }
 
 TEST_P (DropdownPillLook, DisabledPillDrawsItsContentInDimAtAlpha4c)
@@ -76,12 +77,12 @@ TEST_P (DropdownPillLook, DisabledPillDrawsItsContentInDimAtAlpha4c)
 
     EXPECT_TRUE (pixelIs (image, 4, pillHeight / 2, bg));
     // The top row holds half of the fill under the whole 1 px outline.
-    EXPECT_TRUE (pixelIs (image, pillWidth / 2, 0, bg.withMultipliedAlpha (0.5f).overlaidWith (ThemeColours::textDim.withAlpha ((juce::uint8) 0x4c)), 3, 3))
+    EXPECT_TRUE (pixelIs (
+        image, pillWidth / 2, 0,
+        bg.withMultipliedAlpha (0.5f).overlaidWith (ThemeColours::textDim.withAlpha ((juce::uint8) 0x4c)), 3, 3))
         << "dim outline";
-    EXPECT_TRUE (near (mostDistinctPixel (image, { 2, 2, arrowEdge - 4, pillHeight - 4 }, bg), dimOverBg, 2))
-        << "label";
-    EXPECT_TRUE (near (mostDistinctPixel (image, { arrowEdge + 2, 2, 14, pillHeight - 4 }, bg), dimOverBg, 2))
-        << "arrow";
+    EXPECT_TRUE (near (mostDistinctPixel (image, {2, 2, arrowEdge - 4, pillHeight - 4}, bg), dimOverBg, 2)) << "label";
+    EXPECT_TRUE (near (mostDistinctPixel (image, {arrowEdge + 2, 2, 14, pillHeight - 4}, bg), dimOverBg, 2)) << "arrow";
 }
 
 TEST_P (DropdownPillLook, PointerOverThePillLightsTheHoverRamp)
@@ -125,10 +126,10 @@ TEST (DropdownPillLabel, ShowsTheChosenItemInCapitalsOrNothingOutsideTheList)
         const char* message;
     };
 
-    const Case cases[] {
-        { { "spec", "scope" }, 1, { "SPEC", "SCOPE" }, 1, "lower case shows in capitals" },
-        { { "1x", "2x", "4x", "8x" }, 5, { "" }, 0, "index past the end shows an empty label" },
-        { { "1x", "2x", "4x", "8x" }, -1, { "" }, 0, "negative index shows an empty label" },
+    const Case cases[]{
+        {{"spec", "scope"}, 1, {"SPEC", "SCOPE"}, 1, "lower case shows in capitals"},
+        {{"1x", "2x", "4x", "8x"}, 5, {""}, 0, "index past the end shows an empty label"},
+        {{"1x", "2x", "4x", "8x"}, -1, {""}, 0, "negative index shows an empty label"},
     };
 
     for (const auto& c : cases)
@@ -139,38 +140,38 @@ TEST (DropdownPillLabel, ShowsTheChosenItemInCapitalsOrNothingOutsideTheList)
         EXPECT_TRUE (sameImage (render (*pill), render (*reference)));
     }
 
-    auto shown = makePill ({ "1x", "2x" }, 1);
-    auto empty = makePill ({ "" }, 0);
+    auto shown = makePill ({"1x", "2x"}, 1);
+    auto empty = makePill ({""}, 0);
     EXPECT_FALSE (sameImage (render (*shown), render (*empty))) << "the label does show";
 }
 
 namespace
 {
-/** A pill in a window, with a clock the test steps. */
-struct DropdownMenuTest : testing::Test
-{
-    void SetUp() override
+    /** A pill in a window, with a clock the test steps. */
+    struct DropdownMenuTest : testing::Test
     {
-        pill = makePill (viewItems, 1);
-        pill->setMillisecondClock ([this] { return nowMs; });
-        pill->onChange = [this] (int index) { changes.push_back (index); };
-        host = std::make_unique<DesktopHost> (*pill, pillWidth, pillHeight);
-    }
+        void SetUp() override
+        {
+            pill = makePill (viewItems, 1);
+            pill->setMillisecondClock ([this] { return nowMs; });
+            pill->onChange = [this] (int index) { changes.push_back (index); };
+            host = std::make_unique<DesktopHost> (*pill, pillWidth, pillHeight);
+        }
 
-    void TearDown() override
-    {
-        closeMenuWith (0);
-        pumpUntil (noMenuOpen);
-        host.reset();
-    }
+        void TearDown() override
+        {
+            closeMenuWith (0);
+            pumpUntil (noMenuOpen);
+            host.reset();
+        }
 
-    void clickPill() { host->click (30.0f, 12.0f); }
+        void clickPill() { host->click (30.0f, 12.0f); }
 
-    juce::uint32 nowMs = 1000000;
-    std::vector<int> changes;
-    std::unique_ptr<DropdownPill> pill;
-    std::unique_ptr<DesktopHost> host;
-};
+        juce::uint32 nowMs = 1000000;
+        std::vector<int> changes;
+        std::unique_ptr<DropdownPill> pill;
+        std::unique_ptr<DesktopHost> host;
+    };
 } // namespace
 
 TEST_F (DropdownMenuTest, ChoosingAnItemSetsTheIndexAndCallsOnChange)
@@ -179,8 +180,8 @@ TEST_F (DropdownMenuTest, ChoosingAnItemSetsTheIndexAndCallsOnChange)
     ASSERT_NE (openMenu(), nullptr);
 
     closeMenuWith (1);
-    ASSERT_TRUE (pumpUntil ([this] { return ! changes.empty(); }));
-    EXPECT_EQ (changes, std::vector<int> { 0 });
+    ASSERT_TRUE (pumpUntil ([this] { return !changes.empty(); }));
+    EXPECT_EQ (changes, std::vector<int>{0});
     EXPECT_EQ (pill->getSelectedIndex(), 0);
 }
 
@@ -203,7 +204,7 @@ TEST_F (DropdownMenuTest, DismissingChangesNothingButStartsTheReopenGuard)
 
     const auto closedAt = nowMs;
 
-    for (const auto& step : { Step { 150, false }, Step { 199, false }, Step { 250, true } })
+    for (const auto& step : {Step{150, false}, Step{199, false}, Step{250, true}})
     {
         SCOPED_TRACE (step.afterCloseMs);
         nowMs = closedAt + step.afterCloseMs;

@@ -9,27 +9,27 @@ using namespace controltest;
 
 namespace
 {
-using LogoLook = ThemedTest;
-using DividerLook = ThemedTest;
+    using LogoLook = ThemedTest;
+    using DividerLook = ThemedTest;
 
-/** Rows that hold any ink within the columns [x0, x1). */
-std::pair<int, int> inkedRows (const juce::Image& image, int x0, int x1)
-{
-    int first = -1, last = -1;
+    /** Rows that hold any ink within the columns [x0, x1). */
+    std::pair<int, int> inkedRows (const juce::Image& image, int x0, int x1)
+    {
+        int first = -1, last = -1;
 
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = x0; x < x1; ++x)
-            if (image.getPixelAt (x, y).getAlpha() > 0x40)
-            {
-                if (first < 0)
-                    first = y;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = x0; x < x1; ++x)
+                if (image.getPixelAt (x, y).getAlpha() > 0x40)
+                {
+                    if (first < 0)
+                        first = y;
 
-                last = y;
-                break;
-            }
+                    last = y;
+                    break;
+                }
 
-    return { first, last };
-}
+        return {first, last};
+    }
 } // namespace
 
 TEST_P (LogoLook, StillBarsScaleWithHeightInTheStrongTextColour)
@@ -42,9 +42,9 @@ TEST_P (LogoLook, StillBarsScaleWithHeightInTheStrongTextColour)
     };
 
     // Bar 1 spans x 0..9, y 14..49 in design units; bar 3 spans y 36..55 at x 30..39.
-    for (const auto& c : { Case { 60, { 4, 30 }, { 4, 11 }, "design size" }, Case { 30, { 2, 15 }, { 2, 5 }, "half size" },
-                           Case { 60, { 34, 50 }, { 34, 33 }, "short bar, design size" },
-                           Case { 30, { 17, 25 }, { 17, 16 }, "short bar, half size" } })
+    for (const auto& c :
+         {Case{60, {4, 30}, {4, 11}, "design size"}, Case{30, {2, 15}, {2, 5}, "half size"},
+          Case{60, {34, 50}, {34, 33}, "short bar, design size"}, Case{30, {17, 25}, {17, 16}, "short bar, half size"}})
     {
         SCOPED_TRACE (c.message);
         Logo logo;
@@ -71,8 +71,8 @@ TEST_P (LogoLook, WordmarkKeepsItsPixelSizeWhateverTheScale)
 
     // The initial in the trace colour, the rest in the strong text colour.
     const auto image = render (tall);
-    EXPECT_GT (countNear (image, ThemeColours::primaryTrace, 2, { 100, 0, 20, 60 }), 5);
-    EXPECT_GT (countNear (image, ThemeColours::textStrong, 2, { 125, 0, 275, 60 }), 20);
+    EXPECT_GT (countNear (image, ThemeColours::primaryTrace, 2, {100, 0, 20, 60}), 5);
+    EXPECT_GT (countNear (image, ThemeColours::textStrong, 2, {125, 0, 275, 60}), 20);
 }
 
 TEST_P (LogoLook, AnimatedBarsTakeTheTraceColour)
@@ -96,8 +96,8 @@ TEST (LogoBehaviour, TakesClicksOnlyOverItsDrawnPart)
         bool hit;
     };
 
-    for (const auto& c : { Case { 60, 0, true }, Case { 60, 220, true }, Case { 60, 221, false }, Case { 60, 230, false },
-                           Case { 30, 110, true }, Case { 30, 111, false } })
+    for (const auto& c : {Case{60, 0, true}, Case{60, 220, true}, Case{60, 221, false}, Case{60, 230, false},
+                          Case{30, 110, true}, Case{30, 111, false}})
     {
         Logo logo;
         logo.setSize (400, c.height);
@@ -148,8 +148,8 @@ TEST_P (DividerLook, VerticalDividerDrawsBetweenItsInsets)
         const char* message;
     };
 
-    for (const auto& c : { Case { 9, 24, 4, 8, 15, "24 px high: y 8 to 16" }, Case { 10, 40, 5, 8, 31, "40 px high" },
-                           Case { 9, 16, 4, 0, -1, "16 px high: nothing" }, Case { 9, 10, 4, 0, -1, "too short" } })
+    for (const auto& c : {Case{9, 24, 4, 8, 15, "24 px high: y 8 to 16"}, Case{10, 40, 5, 8, 31, "40 px high"},
+                          Case{9, 16, 4, 0, -1, "16 px high: nothing"}, Case{9, 10, 4, 0, -1, "too short"}})
     {
         SCOPED_TRACE (c.message);
         VerticalDivider divider;
@@ -178,8 +178,8 @@ TEST_P (DividerLook, PanelDividerLightsWhileHoveredOrDragged)
     auto image = render (divider);
     for (int y = 0; y < height; ++y)
         EXPECT_TRUE (pixelIs (image, 2, y, ThemeColours::border)) << "full height at x = width div 2";
-    EXPECT_EQ (maxAlpha (image, { 0, 0, 2, height }), 0);
-    EXPECT_EQ (maxAlpha (image, { 3, 0, 2, height }), 0);
+    EXPECT_EQ (maxAlpha (image, {0, 0, 2, height}), 0);
+    EXPECT_EQ (maxAlpha (image, {3, 0, 2, height}), 0);
 
     const auto lit = ThemeColours::primaryTrace.withAlpha ((juce::uint8) 0x73);
     host.move (2.0f, 10.0f);
@@ -213,7 +213,7 @@ TEST (PanelDividerDrag, ReportsScreenDeltasPositiveToTheLeft)
     host.drag (9.0f, 30.0f);
     host.release (9.0f, 30.0f);
 
-    EXPECT_EQ (deltas, (std::vector<int> { -12, 5, 0 }));
+    EXPECT_EQ (deltas, (std::vector<int>{-12, 5, 0}));
 }
 
 TEST (PanelDividerDrag, DragWithoutHandlerStillTracksThePointer)
@@ -230,7 +230,7 @@ TEST (PanelDividerDrag, DragWithoutHandlerStillTracksThePointer)
     host.drag (20.0f, 10.0f);
     host.release (20.0f, 10.0f);
 
-    EXPECT_EQ (deltas, std::vector<int> { 10 });
+    EXPECT_EQ (deltas, std::vector<int>{10});
 }
 
 TEST (PanelBackdropBehaviour, PaintsNothingAndReportsPresses)

@@ -6,26 +6,26 @@ using namespace controltest;
 
 namespace
 {
-constexpr int pillWidth = 100;
-constexpr int pillHeight = 24;
+    constexpr int pillWidth = 100;
+    constexpr int pillHeight = 24;
 
-// Left of a centred label, clear of the rounded corners.
-constexpr int fillProbeX = 4;
-constexpr int fillProbeY = pillHeight / 2;
+    // Left of a centred label, clear of the rounded corners.
+    constexpr int fillProbeX = 4;
+    constexpr int fillProbeY = pillHeight / 2;
 
-struct PillFixture : ThemedTest
-{
-    void SetUp() override
+    struct PillFixture : ThemedTest
     {
-        ThemedTest::SetUp();
-        pill = std::make_unique<PillButton> ("SET", ThemeColours::textMuted, 14.0f);
-        pill->setSize (pillWidth, pillHeight);
-    }
+        void SetUp() override
+        {
+            ThemedTest::SetUp();
+            pill = std::make_unique<PillButton> ("SET", ThemeColours::textMuted, 14.0f);
+            pill->setSize (pillWidth, pillHeight);
+        }
 
-    std::unique_ptr<PillButton> pill;
-};
+        std::unique_ptr<PillButton> pill;
+    };
 
-using PillButtonLook = PillFixture;
+    using PillButtonLook = PillFixture;
 } // namespace
 
 TEST_P (PillButtonLook, IdlePillFillsWithControlBackgroundAndLabelInItsColour)
@@ -49,7 +49,7 @@ TEST_P (PillButtonLook, ToggledPillFillsWithTranslucentTintAndStrongLabel)
 
 TEST_P (PillButtonLook, HoverFillsWithVerticalRampFromBrighterBaseToHalfOfIt)
 {
-    for (const auto toggled : { false, true })
+    for (const auto toggled : {false, true})
     {
         SCOPED_TRACE (toggled ? "toggled" : "idle");
         pill->setToggleState (toggled, juce::dontSendNotification);
@@ -99,7 +99,7 @@ TEST_P (PillButtonLook, IconReplacesLabelAndFollowsTheContentColourEveryPaint)
     auto image = render (*pill);
     EXPECT_TRUE (pixelIs (image, pillWidth / 2, pillHeight / 2, pill->colour));
     EXPECT_EQ (pill->getIconColour(), pill->colour);
-    EXPECT_EQ (countNear (image, ThemeColours::controlBackground, 1, { 8, 2, 30, pillHeight - 4 }), 30 * (pillHeight - 4))
+    EXPECT_EQ (countNear (image, ThemeColours::controlBackground, 1, {8, 2, 30, pillHeight - 4}), 30 * (pillHeight - 4))
         << "no label beside the icon";
 
     pill->setEnabled (false);
@@ -140,5 +140,5 @@ TEST (PillButtonClick, ClickFlipsTheStateBeforeOnClickFires)
     host.click (50.0f, 12.0f);
     host.click (50.0f, 12.0f);
 
-    EXPECT_EQ (statesSeen, (std::vector<bool> { true, false }));
+    EXPECT_EQ (statesSeen, (std::vector<bool>{true, false}));
 }

@@ -6,30 +6,30 @@ using namespace controltest;
 
 namespace
 {
-constexpr int midWidth = 85;
-constexpr int pillHeight = 24;
-constexpr float midZonePx = 30.0f;
-constexpr float midIconPx = 10.0f;
+    constexpr int midWidth = 85;
+    constexpr int pillHeight = 24;
+    constexpr float midZonePx = 30.0f;
+    constexpr float midIconPx = 10.0f;
 
-/** The footer's MID pill: icon zone of 30 px, split clicks, state kept by the owner. */
-std::unique_ptr<ToggleButton> makeMidPill()
-{
-    auto pill = std::make_unique<ToggleButton> ("MID", ThemeColours::primaryTrace, 14.0f);
-    pill->setClickingTogglesState (false);
-    pill->splitClickMode = true;
-    pill->iconZoneEnabled = true;
-    pill->zoneWidthPx = midZonePx;
-    pill->setIconSvg (blackSquareSvg, midIconPx);
-    pill->setAltIconSvg (blackLeftBarSvg);
-    pill->setSize (midWidth, pillHeight);
-    return pill;
-}
+    /** The footer's MID pill: icon zone of 30 px, split clicks, state kept by the owner. */
+    std::unique_ptr<ToggleButton> makeMidPill()
+    {
+        auto pill = std::make_unique<ToggleButton> ("MID", ThemeColours::primaryTrace, 14.0f);
+        pill->setClickingTogglesState (false);
+        pill->splitClickMode = true;
+        pill->iconZoneEnabled = true;
+        pill->zoneWidthPx = midZonePx;
+        pill->setIconSvg (blackSquareSvg, midIconPx);
+        pill->setAltIconSvg (blackLeftBarSvg);
+        pill->setSize (midWidth, pillHeight);
+        return pill;
+    }
 
-using ToggleButtonLook = ThemedTest;
+    using ToggleButtonLook = ThemedTest;
 
-// Icon centred in the zone: x 10 to 20, y 7 to 17 for a 24 px high pill.
-constexpr int iconCentreX = 15;
-constexpr int iconCentreY = 12;
+    // Icon centred in the zone: x 10 to 20, y 7 to 17 for a 24 px high pill.
+    constexpr int iconCentreX = 15;
+    constexpr int iconCentreY = 12;
 } // namespace
 
 TEST_P (ToggleButtonLook, HoverFillCoversOnlyTheZoneUnderThePointer)
@@ -43,7 +43,7 @@ TEST_P (ToggleButtonLook, HoverFillCoversOnlyTheZoneUnderThePointer)
         const char* message;
     };
 
-    for (const auto& c : { Case { 20, 15, 50, "pointer over the icon zone" }, Case { 50, 50, 15, "pointer over the label" } })
+    for (const auto& c : {Case{20, 15, 50, "pointer over the icon zone"}, Case{50, 50, 15, "pointer over the label"}})
     {
         SCOPED_TRACE (c.message);
         pill->updateIconZoneHover (c.pointerX);
@@ -55,7 +55,7 @@ TEST_P (ToggleButtonLook, HoverFillCoversOnlyTheZoneUnderThePointer)
         // The clip edge lies exactly at the rounded zone width.
         const auto zoneLit = c.pointerX < 30;
         EXPECT_EQ (image.getPixelAt (29, 2).getAlpha() > 0, zoneLit);
-        EXPECT_EQ (image.getPixelAt (30, 2).getAlpha() > 0, ! zoneLit);
+        EXPECT_EQ (image.getPixelAt (30, 2).getAlpha() > 0, !zoneLit);
         EXPECT_TRUE (pixelIs (image, midWidth / 2, 0, ThemeColours::border)) << "outline while hovered";
     }
 }
@@ -73,7 +73,7 @@ TEST_P (ToggleButtonLook, SeparatorRunsAtTheZoneEdgeFromEightPxToHeightLessEight
             EXPECT_EQ (image.getPixelAt (30, y).getAlpha(), 0) << "y = " << y;
     }
 
-    EXPECT_EQ (maxAlpha (image, { 0, 0, midWidth, 2 }), 0) << "no outline unless hovered";
+    EXPECT_EQ (maxAlpha (image, {0, 0, midWidth, 2}), 0) << "no outline unless hovered";
 }
 
 TEST_P (ToggleButtonLook, ColoursFollowToggleStateAudioStateAndHover)
@@ -86,11 +86,11 @@ TEST_P (ToggleButtonLook, ColoursFollowToggleStateAudioStateAndHover)
         const char* message;
     };
 
-    const Case cases[] {
-        { true, false, false, ThemeColours::text, ThemeColours::textDim, true, "shown, muted: alt icon in dim" },
-        { false, true, false, ThemeColours::textDim, ThemeColours::primaryTrace, false, "hidden, audible: active icon" },
-        { false, false, true, ThemeColours::textMuted, ThemeColours::textMuted, true, "hovered, both off" },
-        { true, true, true, ThemeColours::text, ThemeColours::primaryTrace, false, "hovered, both on" },
+    const Case cases[]{
+        {true, false, false, ThemeColours::text, ThemeColours::textDim, true, "shown, muted: alt icon in dim"},
+        {false, true, false, ThemeColours::textDim, ThemeColours::primaryTrace, false, "hidden, audible: active icon"},
+        {false, false, true, ThemeColours::textMuted, ThemeColours::textMuted, true, "hovered, both off"},
+        {true, true, true, ThemeColours::text, ThemeColours::primaryTrace, false, "hovered, both on"},
     };
 
     for (const auto& c : cases)
@@ -104,12 +104,12 @@ TEST_P (ToggleButtonLook, ColoursFollowToggleStateAudioStateAndHover)
 
         // The square icon covers the whole 10 px box, the alternate only its left half.
         EXPECT_TRUE (pixelIs (image, 12, iconCentreY, c.icon));
-        EXPECT_EQ (image.getPixelAt (18, iconCentreY) == image.getPixelAt (12, iconCentreY), ! c.altIconShown);
+        EXPECT_EQ (image.getPixelAt (18, iconCentreY) == image.getPixelAt (12, iconCentreY), !c.altIconShown);
         EXPECT_EQ (c.altIconShown ? pill->getAltIconColour() : pill->getIconColour(), c.icon);
-        EXPECT_GT (countNear (image, c.label, 2, { 31, 0, midWidth - 31, pillHeight }), 5) << "label colour";
+        EXPECT_GT (countNear (image, c.label, 2, {31, 0, midWidth - 31, pillHeight}), 5) << "label colour";
 
         // Glow: a faint tint just outside the icon box, only while active. Hover would lie beneath.
-        if (! c.hovered)
+        if (!c.hovered)
         {
             const auto glow = image.getPixelAt (iconCentreX, 5);
 
@@ -117,7 +117,8 @@ TEST_P (ToggleButtonLook, ColoursFollowToggleStateAudioStateAndHover)
             {
                 EXPECT_GT (glow.getAlpha(), 0);
                 EXPECT_LE (glow.getAlpha(), 0x26);
-                EXPECT_TRUE (near (glow.withAlpha ((juce::uint8) 255), ThemeColours::primaryTrace, 24, 0)) << describe (glow);
+                EXPECT_TRUE (near (glow.withAlpha ((juce::uint8) 255), ThemeColours::primaryTrace, 24, 0))
+                    << describe (glow);
             }
             else
             {
@@ -138,8 +139,8 @@ TEST_P (ToggleButtonLook, DisabledPillDrawsLabelAndIconDimWithoutGlow)
 
     EXPECT_TRUE (pixelIs (image, iconCentreX, iconCentreY, dim, 6));
     EXPECT_EQ (image.getPixelAt (iconCentreX, 5).getAlpha(), 0) << "no glow";
-    EXPECT_EQ (maxAlpha (image, { 31, 0, midWidth - 31, pillHeight }), 0x4c);
-    EXPECT_GT (countNear (image, dim, 6, { 31, 0, midWidth - 31, pillHeight }), 3);
+    EXPECT_EQ (maxAlpha (image, {31, 0, midWidth - 31, pillHeight}), 0x4c);
+    EXPECT_GT (countNear (image, dim, 6, {31, 0, midWidth - 31, pillHeight}), 3);
 }
 
 TEST_P (ToggleButtonLook, AutomaticIconEdgeIsHeightLessSeven)
@@ -165,7 +166,7 @@ TEST_P (ToggleButtonLook, FullIconCoversThePillAndTakesTheIconColour)
 
     auto image = render (pill);
     EXPECT_TRUE (pixelIs (image, 12, 12, ThemeColours::textDim));
-    EXPECT_EQ (maxAlpha (image, { 0, 0, 24, 3 }), 0) << "nothing but the icon";
+    EXPECT_EQ (maxAlpha (image, {0, 0, 24, 3}), 0) << "nothing but the icon";
 
     pill.setToggleState (true, juce::dontSendNotification);
     image = render (pill);
@@ -203,29 +204,29 @@ TEST (ToggleButtonZone, PointerMovesSetTheHoveredZone)
 
 namespace
 {
-struct ClickCase
-{
-    const char* name;
-    bool splitClickMode;
-    bool clickingToggles;
-    float pressX; // < 0: a click posted by triggerClick
-    juce::ModifierKeys mods;
-    int modified, zone, ownClick, juceClick;
-    bool flipped;
-};
+    struct ClickCase
+    {
+        const char* name;
+        bool splitClickMode;
+        bool clickingToggles;
+        float pressX; // < 0: a click posted by triggerClick
+        juce::ModifierKeys mods;
+        int modified, zone, ownClick, juceClick;
+        bool flipped;
+    };
 
-const ClickCase clickCases[] {
-    { "ShiftClickOnLabel", true, false, 60.0f, juce::ModifierKeys::shiftModifier, 1, 0, 0, 1, false },
-    { "AltClickInZone", true, false, 12.0f, juce::ModifierKeys::altModifier, 1, 0, 0, 1, false },
-    { "PressInZone", true, false, 12.0f, {}, 0, 1, 0, 1, false },
-    { "PressOnLabel", true, false, 60.0f, {}, 0, 0, 1, 1, true },
-    { "TriggerClick", true, false, -1.0f, {}, 0, 0, 1, 1, true },
-    { "SplitOffShiftClickInZone", false, true, 12.0f, juce::ModifierKeys::shiftModifier, 0, 0, 0, 1, true },
-};
+    const ClickCase clickCases[]{
+        {"ShiftClickOnLabel", true, false, 60.0f, juce::ModifierKeys::shiftModifier, 1, 0, 0, 1, false},
+        {"AltClickInZone", true, false, 12.0f, juce::ModifierKeys::altModifier, 1, 0, 0, 1, false},
+        {"PressInZone", true, false, 12.0f, {}, 0, 1, 0, 1, false},
+        {"PressOnLabel", true, false, 60.0f, {}, 0, 0, 1, 1, true},
+        {"TriggerClick", true, false, -1.0f, {}, 0, 0, 1, 1, true},
+        {"SplitOffShiftClickInZone", false, true, 12.0f, juce::ModifierKeys::shiftModifier, 0, 0, 0, 1, true},
+    };
 
-class ToggleButtonClick : public testing::TestWithParam<ClickCase>
-{
-};
+    class ToggleButtonClick : public testing::TestWithParam<ClickCase>
+    {
+    };
 } // namespace
 
 TEST_P (ToggleButtonClick, RoutesEachClickToOneCallback)
