@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <unistd.h>
 
 // Shared by the tests of the product's own controls: rendering into images, pixel probes, the
 // three themes, and mouse input driven through a real desktop peer.
@@ -202,8 +203,13 @@ namespace controltest
     public:
         DesktopHost (juce::Component& c, int width, int height)
             : component (c)
+            , displayLock (desktopLockName())
         {
-            component.setBounds (200, 200, width, height);
+            // Test processes run in parallel on one display: they take turns with the pointer and
+            // the input focus, and each keeps its windows in its own part of the screen.
+            displayLock.enter (60000);
+            const auto slot = (int) (getpid() % 32);
+            component.setBounds (40 + (slot % 8) * 230, 40 + (slot / 8) * 230, width, height);
             component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
             component.setVisible (true);
             peer = component.getPeer();
@@ -228,6 +234,7 @@ namespace controltest
 
             component.removeFromDesktop();
             juce::ModifierKeys::currentModifiers = {};
+            displayLock.exit();
         }
 
         void detach() { peer = nullptr; }
@@ -267,7 +274,15 @@ namespace controltest
                                     eventTimeMs);
         }
 
+        static juce::String desktopLockName()
+        {
+            return "vornalis-test-desktop-" +
+                   juce::String (juce::SystemStats::getEnvironmentVariable ("DISPLAY", "none"))
+                       .retainCharacters ("0123456789");
+        }
+
         juce::Component& component;
+        juce::InterProcessLock displayLock;
         juce::ComponentPeer* peer = nullptr;
         bool mapped = false;
         inline static juce::int64 eventTimeMs = juce::Time::currentTimeMillis();
