@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The product's palette: process-wide colours that components read when they paint.
+
+    Message thread only; there is no change notification. A few objects keep copies (the
+    look-and-feel's colour scheme, view backgrounds and grids, the footer's pills) and must be
+    refreshed by whoever calls applyTheme.
+*/
+struct ThemeColours final
+{
+    static constexpr int darkTheme = 0;
+    static constexpr int lightTheme = 1;
+    static constexpr int balancedTheme = 2;
+
+    static juce::Colour background;
+    static juce::Colour controlBackground;
+    static juce::Colour surface;
+    static juce::Colour grid;
+    static juce::Colour border;
+    static juce::Colour spectrumGridLine;
+    static juce::Colour bandLabel;
+    static juce::Colour primaryTrace;
+    static juce::Colour secondaryTrace;
+    static juce::Colour accent;
+    static juce::Colour refPrimaryTrace;
+    static juce::Colour refSecondaryTrace;
+    static juce::Colour textStrong;
+    static juce::Colour text;
+    static juce::Colour textDim;
+    static juce::Colour textMuted;
+    static juce::Colour textStrongTranslucent;
+    static juce::Colour textSoftTranslucent;
+    static juce::Colour highlightSoft;
+
+    /** The index last passed to applyTheme, kept as given (7 stays 7); Balanced before any call. */
+    static int currentTheme;
+
+    ThemeColours() = delete;
+};
+
+/** Copies one built-in theme into the palette: 1 Light, 2 Balanced, anything else Dark.
+    Repaints nothing; the caller refreshes the copies and repaints.
+*/
+void applyTheme (int theme);

@@ -1,0 +1,249 @@
+#include "ui/VornalisLookAndFeel.h"
+
+#include "ui/ColourOps.h"
+#include "ui/MonoFonts.h"
+#include "ui/ThemeColours.h"
+
+#include <BinaryData.h>
+
+namespace
+{
+    juce::Typeface::Ptr loadEmbeddedRegularFace()
+    {
+        int sizeInBytes = 0;
+        const auto* data = BinaryData::getNamedResource ("JetBrainsMonoRegular_ttf", sizeInBytes);
+
+        if (data == nullptr || sizeInBytes <= 0)
+            return {};
+
+        return juce::Typeface::createSystemTypefaceFor (data, (size_t) sizeInBytes);
+    }
+
+    bool isHorizontalStyle (juce::Slider::SliderStyle style) noexcept
+    {
+        return style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearBar ||
+               style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal;
+    }
+} // namespace
+
+VornalisLookAndFeel::VornalisLookAndFeel()
+{
+    applyThemeColours();
+}
+
+VornalisLookAndFeel::~VornalisLookAndFeel() = default;
+
+void VornalisLookAndFeel::applyThemeColours()
+{
+    background = ThemeColours::background;
+    grid = ThemeColours::grid;
+    border = ThemeColours::border;
+    accent = ThemeColours::accent;
+    text = ThemeColours::text;
+    textDim = ThemeColours::textDim;
+    surface = ThemeColours::surface;
+
+    setColour (juce::ResizableWindow::backgroundColourId, background);
+    setColour (juce::Slider::thumbColourId, accent);
+    setColour (juce::Slider::trackColourId, border);
+    setColour (juce::Slider::backgroundColourId, grid);
+    setColour (juce::Slider::textBoxTextColourId, text);
+    setColour (juce::Slider::textBoxBackgroundColourId, surface);
+    setColour (juce::Slider::textBoxOutlineColourId, juce::Colour());
+    setColour (juce::Label::textColourId, text);
+    setColour (juce::ToggleButton::textColourId, text);
+    setColour (juce::ToggleButton::tickColourId, accent);
+    setColour (juce::ToggleButton::tickDisabledColourId, textDim);
+    setColour (juce::ComboBox::backgroundColourId, surface);
+    setColour (juce::ComboBox::textColourId, text);
+    setColour (juce::ComboBox::outlineColourId, border);
+    setColour (juce::ComboBox::buttonColourId, ColourOps::withAlpha (accent, 0x38));
+    setColour (juce::ComboBox::arrowColourId, ColourOps::brighter (accent, 0.35));
+    setColour (juce::PopupMenu::backgroundColourId, ColourOps::brighter (background, 0.08));
+    setColour (juce::PopupMenu::textColourId, text);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, ColourOps::withAlpha (accent, 0x4c));
+    setColour (juce::PopupMenu::highlightedTextColourId, text);
+    setColour (juce::AlertWindow::backgroundColourId, background);
+    setColour (juce::AlertWindow::textColourId, text);
+    setColour (juce::AlertWindow::outlineColourId, surface);
+    setColour (juce::TextEditor::backgroundColourId, surface);
+    setColour (juce::TextEditor::textColourId, text);
+    setColour (juce::TextEditor::highlightColourId, ColourOps::withAlpha (accent, 0x66));
+    setColour (juce::TextEditor::outlineColourId, border);
+    setColour (juce::TextEditor::focusedOutlineColourId, accent);
+    setColour (juce::ListBox::backgroundColourId, surface);
+    setColour (juce::ListBox::textColourId, text);
+    setColour (juce::ListBox::outlineColourId, border);
+    setColour (juce::TextButton::buttonColourId, accent);
+    setColour (juce::TextButton::textColourOffId, text);
+    setColour (juce::TextButton::textColourOnId, text);
+}
+
+juce::Typeface::Ptr VornalisLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    // Not retried when it fails: a broken resource stays broken for the life of the process.
+    static const juce::Typeface::Ptr embedded = loadEmbeddedRegularFace();
+    return resolveTypeface (font, embedded);
+}
+
+juce::Typeface::Ptr VornalisLookAndFeel::resolveTypeface (const juce::Font& font, const juce::Typeface::Ptr& embedded)
+{
+    if (embedded != nullptr)
+        return embedded;
+
+    auto mono = font;
+    mono.setTypefaceName (getMonoFontName());
+    return juce::LookAndFeel::getTypefaceForFont (mono);
+}
+
+void VornalisLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                                bool highlighted, bool)
+{
+    // The palette rather than the button's colour ids, so every text button follows the theme at once.
+    const auto base = ThemeColours::controlBackground;
+    g.setColour (highlighted ? ColourOps::brighter (base, 0.1) : base);
+    g.fillRoundedRectangle (button.getLocalBounds().toFloat().reduced (0.5f), 4.0f);
+}
+
+void VornalisLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    g.setFont (makeMonoBoldFont (14.0f));
+    g.setColour (accent);
+    g.drawFittedText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, 1);
+}
+
+void VornalisLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
+{
+    const auto fontSize = juce::jmin (15.0f, (float) button.getHeight() * 0.75f);
+    const auto tickSize = fontSize * 1.1f;
+
+    drawTickBox (g, button, 4.0f, ((float) button.getHeight() - tickSize) * 0.5f, tickSize, tickSize,
+                 button.getToggleState(), button.isEnabled(), highlighted, down);
+
+    g.setColour (button.findColour (juce::ToggleButton::textColourId));
+    g.setFont (makeMonoFont (fontSize));
+
+    if (!button.isEnabled())
+        g.setOpacity (0.5f);
+
+    g.drawFittedText (button.getButtonText(),
+                      button.getLocalBounds().withTrimmedLeft (juce::roundToInt (tickSize) + 10).withTrimmedRight (2),
+                      juce::Justification::centredLeft, 10);
+}
+
+void VornalisLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& component, float x, float y, float w,
+                                       float h, bool ticked, bool, bool, bool)
+{
+    const juce::Rectangle<float> box (x, y, w, h);
+    g.setColour (grid);
+    g.fillRoundedRectangle (box, 3.0f);
+
+    if (!ticked)
+        return;
+
+    const auto tickArea = box.reduced (4.0f);
+    if (tickArea.isEmpty())
+        return;
+
+    auto tick = getTickShape (0.75f);
+    g.setColour (component.findColour (juce::ToggleButton::tickColourId));
+    g.fillPath (tick, tick.getTransformToScaleToFit (tickArea, false));
+}
+
+void VornalisLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                            float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                            juce::Slider& slider)
+{
+    const auto fx = (float) x, fy = (float) y, fw = (float) width, fh = (float) height;
+    const auto horizontal = isHorizontalStyle (style);
+
+    if (style == juce::Slider::LinearBar || style == juce::Slider::LinearBarVertical)
+    {
+        g.setColour (slider.findColour (juce::Slider::trackColourId));
+        g.fillRect (horizontal ? juce::Rectangle<float> (fx, fy + 0.5f, sliderPos - fx, fh - 1.0f)
+                               : juce::Rectangle<float> (fx + 0.5f, sliderPos, fw - 1.0f, fy + fh - sliderPos));
+        return;
+    }
+
+    const auto twoValue = style == juce::Slider::TwoValueHorizontal || style == juce::Slider::TwoValueVertical;
+    const auto threeValue = style == juce::Slider::ThreeValueHorizontal || style == juce::Slider::ThreeValueVertical;
+
+    const auto trackWidth = juce::jmin (6.0f, (horizontal ? fh : fw) * 0.25f);
+    const juce::PathStrokeType stroke (trackWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+    const juce::Point<float> start =
+        horizontal ? juce::Point<float> (fx, fy + fh * 0.5f) : juce::Point<float> (fx + fw * 0.5f, fy + fh);
+    const juce::Point<float> end =
+        horizontal ? juce::Point<float> (fx + fw, start.y) : juce::Point<float> (start.x, fy);
+
+    juce::Path backgroundTrack;
+    backgroundTrack.startNewSubPath (start);
+    backgroundTrack.lineTo (end);
+    g.setColour (grid);
+    g.strokePath (backgroundTrack, stroke);
+
+    // Multi-value positions sit at half the slider's own size, without x or y, as LookAndFeel_V4 has them.
+    const auto along = [&] (float pos)
+    { return horizontal ? juce::Point<float> (pos, fh * 0.5f) : juce::Point<float> (fw * 0.5f, pos); };
+
+    juce::Point<float> first, last;
+
+    if (twoValue || threeValue)
+    {
+        first = along (minSliderPos);
+        last = along (threeValue ? sliderPos : maxSliderPos);
+    }
+    else
+    {
+        first = start;
+        last = horizontal ? juce::Point<float> (sliderPos, fy + fh * 0.5f)
+                          : juce::Point<float> (fx + fw * 0.5f, sliderPos);
+    }
+
+    juce::Path valueTrack;
+    valueTrack.startNewSubPath (first);
+    valueTrack.lineTo (last);
+    g.setGradientFill (juce::ColourGradient (ColourOps::brighter (accent, 0.3), first, accent, last, false));
+    g.strokePath (valueTrack, stroke);
+
+    if (twoValue)
+        return;
+
+    const auto diameter = (float) getSliderThumbRadius (slider);
+    g.setColour (ColourOps::brighter (accent, 0.5));
+    g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (last));
+    g.setColour (ColourOps::darker (accent, 0.2));
+    g.fillEllipse (juce::Rectangle<float> (diameter * 0.6f, diameter * 0.6f).withCentre (last));
+}
+
+int VornalisLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
+{
+    const auto extent = isHorizontalStyle (slider.getSliderStyle()) ? slider.getHeight() : slider.getWidth();
+    return juce::jmin (12, (int) ((float) extent * 0.5f));
+}
+
+void VornalisLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                            float startAngle, float endAngle, juce::Slider&)
+{
+    const auto radius = (float) (juce::jmin (width / 2, height / 2) - 4);
+    if (radius <= 0.0f)
+        return;
+
+    const auto cx = (float) x + (float) width * 0.5f;
+    const auto cy = (float) y + (float) height * 0.5f;
+    const auto angle = startAngle + sliderPos * (endAngle - startAngle);
+
+    g.setColour (grid);
+    g.fillEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
+
+    juce::Path arc;
+    arc.addCentredArc (cx, cy, radius, radius, 0.0f, startAngle, angle, true);
+    g.setColour (accent);
+    g.strokePath (arc, juce::PathStrokeType (4.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    juce::Path pointer;
+    pointer.addRectangle (-1.5f, -radius, 3.0f, radius * 0.6f);
+    pointer.applyTransform (juce::AffineTransform::rotation (angle).translated (cx, cy));
+    g.setColour (ColourOps::brighter (accent, 0.5));
+    g.fillPath (pointer);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The product's look-and-feel: the palette as JUCE's colour scheme, JUCE's text buttons, toggle
+    buttons, tick boxes and sliders in the product's style, and every font in the embedded
+    JetBrains Mono Regular face. One instance per process, shared through VornalisLnfHolder.
+*/
+class VornalisLookAndFeel final : public juce::LookAndFeel_V4
+{
+public:
+    VornalisLookAndFeel();
+    ~VornalisLookAndFeel() override;
+
+    /** Takes the current palette into the colour members and JUCE's colour ids. Repaints nothing;
+        until it is called after a theme change, JUCE's own windows keep the old colours.
+    */
+    void applyThemeColours();
+
+    /** The embedded face for every font when it loaded, else the font renamed to the installed
+        monospace family and resolved by JUCE. Decided once per process.
+    */
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& colour, bool highlighted,
+                               bool down) override;
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
+    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down) override;
+    void drawTickBox (juce::Graphics& g, juce::Component& component, float x, float y, float w, float h, bool ticked,
+                      bool enabled, bool highlighted, bool down) override;
+
+    void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
+    int getSliderThumbRadius (juce::Slider& slider) override;
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float startAngle,
+                           float endAngle, juce::Slider& slider) override;
+
+    /** The typeface choice with the embedded face given, so the fallback can be exercised while
+        the resource is present. A null embedded face takes the installed monospace family.
+    */
+    juce::Typeface::Ptr resolveTypeface (const juce::Font& font, const juce::Typeface::Ptr& embedded);
+
+private:
+    // Copies of the palette, refreshed only by applyThemeColours.
+    juce::Colour background, grid, border, accent, text, textDim, surface;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornalisLookAndFeel)
+};
