@@ -132,6 +132,5 @@ namespace
         EXPECT_GT (pulled, 0);
         EXPECT_GT (resets, 0);
         EXPECT_GT (producer.pushes.load(), 0);
-        std::printf ("pulled %lld, resets %d, pushes %lld\n", pulled, resets, producer.pushes.load());
     }
 }

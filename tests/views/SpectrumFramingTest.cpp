@@ -105,6 +105,5 @@ namespace
         const auto wholeTicks = analyseSine (false);
         ASSERT_EQ (wholeTicks.frames, bounded.frames);
         EXPECT_GT (wholeTicks.worstLeakageDb, -90.0f) << "the check no longer sees mis-framed windows";
-        std::printf ("leakage floor: hop-bounded %.1f dB, whole ticks %.1f dB\n", bounded.worstLeakageDb, wholeTicks.worstLeakageDb);
     }
 }
