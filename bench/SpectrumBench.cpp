@@ -87,9 +87,9 @@ namespace
 }
 
 static bench::Registrar reg ("spectrum", [] {
-    const double r2048 = frameVersusFft (11, 4000);
-    const double r4096 = frameVersusFft (12, 3000);
-    const double r8192 = frameVersusFft (13, 2000);
+    const double r2048 = frameVersusFft (11, 8000);
+    const double r4096 = frameVersusFft (12, 5000);
+    const double r8192 = frameVersusFft (13, 4000);
     std::printf ("spectrum_frame_vs_fft_2048: %.3f\n", r2048);
     std::printf ("spectrum_frame_vs_fft_4096: %.3f\n", r4096);
     std::printf ("spectrum_frame_vs_fft: %.3f\n", r8192);

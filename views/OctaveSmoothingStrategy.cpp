@@ -40,7 +40,7 @@ void OctaveSmoothingStrategy::apply (std::vector<float>& spectrum,
 {
     const size_t n = spectrum.size();
 
-    if (n == 0 || ranges.size() != n || prefixSums.size() < n + 1 || scratch.size() < n || &spectrum == &scratch)
+    if (n == 0 || ranges.size() != n || prefixSums.size() < n + 1 || scratch.size() < n)
         return;
 
     const float* in = spectrum.data();
@@ -54,12 +54,23 @@ void OctaveSmoothingStrategy::apply (std::vector<float>& spectrum,
 
     out[0] = in[0];
 
+    // Gathering the sums cannot vectorise; the divisions can, so they get a pass of their own.
     for (size_t j = 1; j < n; ++j)
     {
         const auto [first, last] = ranges[j];
         jassert (first >= 0 && first <= last && (size_t) last < n);
-        out[j] = (sums[last + 1] - sums[first]) / (float) (last - first + 1);
+        out[j] = sums[last + 1] - sums[first];
     }
+
+    const BinRange* range = ranges.data();
+
+    for (size_t j = 1; j < n; ++j)
+        out[j] /= (float) (range[j].second - range[j].first + 1);
+
+    // The means read only the prefix sums, so a caller that passes the spectrum as its own
+    // scratch gets the result in place.
+    if (&scratch == &spectrum)
+        return;
 
     if (scratch.size() == n)
         spectrum.swap (scratch);

@@ -9,6 +9,14 @@
 #include <cstring>
 #include <limits>
 
+// The two per-bin loops below run on every frame for both traces. On x86-64 Linux builds with
+// GCC they get an AVX2 clone, chosen at load time, beside the baseline SSE2 one.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+ #define VORNALIS_CLONE_FOR_AVX2 __attribute__ ((target_clones ("avx2", "default")))
+#else
+ #define VORNALIS_CLONE_FOR_AVX2
+#endif
+
 namespace
 {
     // 2 / 0.35875: undoes the window's coherent gain and folds in the negative frequencies, so a
@@ -19,8 +27,10 @@ namespace
     constexpr float tonalRise = 0.14999998f;
     constexpr float tonalKeep = 0.85f;
 
-    // Hand-written so that the per-bin loop vectorises: no library call, and every choice is a
-    // select on integer bits (compilers keep a branch for a float select under strict FP traps).
+    constexpr std::int32_t infinityBits = 0x7f800000;
+
+    // The per-bin loops are written so that they vectorise: no library call, and every choice is
+    // a select on integer bits (compilers keep a branch for a float select under strict FP traps).
     inline std::int32_t bitsOf (float x) noexcept
     {
         std::int32_t bits;
@@ -59,6 +69,40 @@ namespace
         constexpr float dbPerOctave = 6.0205999f; // 20 log10 (2)
         constexpr float dbPerNeper = 8.6858896f;  // 20 / ln (10)
         return (float) exponent * dbPerOctave + (2.0f * dbPerNeper) * t * series;
+    }
+
+    // Magnitudes become levels in dB, in place: 20 log10 (m x scale), never below the floor.
+    VORNALIS_CLONE_FOR_AVX2
+    void magnitudesToLevels (float* values, int count, float scale, float floorDb) noexcept
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            const float x = values[k] * scale;
+            const float raw = decibelsOf (x);
+            const float aboveFloor = raw < floorDb ? floorDb : raw;
+
+            // Zero reads as the floor, and so do NaN and infinity from a broken input, which
+            // would otherwise stay in the ballistics for good.
+            const std::int32_t bits = bitsOf (x);
+            values[k] = bits > 0 && bits < infinityBits ? aboveFloor : floorDb;
+        }
+    }
+
+    // Rises of more than riseDb show at once; anything else moves by (1 - decay) of the way.
+    VORNALIS_CLONE_FOR_AVX2
+    void applyBallistics (const float* levels, float* spectrumDb, int count, float decay, float riseDb) noexcept
+    {
+        const float keep = decay;
+        const float take = 1.0f - decay;
+
+        for (int k = 0; k < count; ++k)
+        {
+            const float level = levels[k];
+            const float prev = spectrumDb[k];
+            const float smoothed = take * level + keep * prev;
+            const std::int32_t rise = level - prev > riseDb ? -1 : 0;
+            spectrumDb[k] = floatOf ((bitsOf (level) & rise) | (bitsOf (smoothed) & ~rise));
+        }
     }
 }
 
@@ -116,7 +160,9 @@ void SpectrumEngine::prepare (int order, float newFloorDb)
 
 void SpectrumEngine::setSampleRate (double newSampleRate)
 {
-    sampleRate = newSampleRate;
+    if (newSampleRate > 0.0 && std::isfinite (newSampleRate))
+        sampleRate = newSampleRate;
+
     computeRanges();
     updateSlopeWeights();
 }
@@ -214,27 +260,6 @@ void SpectrumEngine::fillFrame (const float* left, const float* right, int start
     // leaves them zero again.
 }
 
-void SpectrumEngine::toDecibels (const float* magnitudes, std::vector<float>& spectrumDb) noexcept
-{
-    const float scale = magnitudeScale / (float) fftSize;
-    const float floor = floorDb;
-    const float keep = decay;
-    const float take = 1.0f - decay;
-    float* db = spectrumDb.data();
-
-    for (int k = 0; k < numBins; ++k)
-    {
-        const float x = magnitudes[k] * scale;
-        const float raw = decibelsOf (x);
-        const float aboveFloor = raw < floor ? floor : raw;
-        const float level = bitsOf (x) > 0 ? aboveFloor : floor; // magnitudes are never negative
-
-        const float prev = db[k];
-        const float smoothed = take * level + keep * prev;
-        const std::int32_t rise = level - prev > instantRiseDb ? -1 : 0;
-        db[k] = floatOf ((bitsOf (level) & rise) | (bitsOf (smoothed) & ~rise));
-    }
-}
 
 void SpectrumEngine::processFrame (const std::vector<float>& left,
                                    const std::vector<float>& right,
@@ -292,8 +317,11 @@ void SpectrumEngine::processFrame (const std::vector<float>& left,
         }
     }
 
-    toDecibels (p, primaryDb);
-    toDecibels (s, secondaryDb);
+    const float scale = magnitudeScale / (float) fftSize;
+    magnitudesToLevels (p, numBins, scale, floorDb);
+    magnitudesToLevels (s, numBins, scale, floorDb);
+    applyBallistics (p, primaryDb.data(), numBins, decay, instantRiseDb);
+    applyBallistics (s, secondaryDb.data(), numBins, decay, instantRiseDb);
 
     smoothing->apply (primaryDb, ranges, prefixSums, smoothedScratch);
     smoothing->apply (secondaryDb, ranges, prefixSums, smoothedScratch);

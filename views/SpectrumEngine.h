@@ -36,7 +36,8 @@ public:
     // Resizes everything for a frame of 2^order points (order limited as limitFftOrder does). Allocates.
     void prepare (int order, float newFloorDb);
 
-    // Hz. Recomputes the smoothing ranges and the slope weights.
+    // Hz; a rate that is not above 0 keeps the current one. Recomputes the smoothing ranges and
+    // the slope weights.
     void setSampleRate (double newSampleRate);
 
     // 0 off, 1 1/3, 2 1/6, 3 1/12 octave; any other value is stored but keeps the current strategy.
@@ -74,7 +75,6 @@ public:
 
 private:
     void fillFrame (const float* left, const float* right, int start) noexcept;
-    void toDecibels (const float* magnitudes, std::vector<float>& spectrumDb) noexcept;
 
     int fftOrder = defaultFftOrder;
     int fftSize = 1 << defaultFftOrder;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -207,6 +208,25 @@ namespace
                 ASSERT_NEAR (secondary[(size_t) k], floorDb, 1e-3f) << "mode " << mode << ", bin " << k;
             }
         }
+    }
+
+    // A NaN would otherwise enter the ballistics and never leave: no rise exceeds it and every
+    // decay step keeps it.
+    TEST_F (SpectrumEngineTest, BrokenInputReadsAsTheFloorAndDoesNotStick)
+    {
+        engine.decay = 0.95f;
+        engine.channelMode = 1;
+        auto broken = sineAtBin (300, minus6DbAmplitude);
+        broken[100] = std::numeric_limits<float>::quiet_NaN();
+        broken[200] = std::numeric_limits<float>::infinity();
+
+        frame (broken, broken);
+        for (int k = 0; k < bins; ++k)
+            ASSERT_NEAR (primary[(size_t) k], floorDb, 1e-3f) << "bin " << k;
+
+        const auto sine = sineAtBin (300, minus6DbAmplitude);
+        frame (sine, sine);
+        EXPECT_NEAR (primary[300], -6.0f, 0.1f) << "the next clean frame rises at once";
     }
 
     TEST_F (SpectrumEngineTest, NewSmoothingModeAppliesToTheNextFrame)
