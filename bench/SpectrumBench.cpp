@@ -80,18 +80,20 @@ namespace
 
         const double frame = median (frameTimes);
         const double twoFfts = median (fftTimes);
-        std::printf ("  %5d points: frame %.2f us, two FFTs %.2f us (median of %d)\n",
-                     size, frame * 1e6, twoFfts * 1e6, repetitions);
+        std::printf ("  %5d points: frame %.2f us, two FFTs %.2f us (median of %d)\n", size, frame * 1e6, twoFfts * 1e6,
+                     repetitions);
         return frame / twoFfts;
     }
-}
+} // namespace
 
-static bench::Registrar reg ("spectrum", [] {
-    const double r2048 = frameVersusFft (11, 8000);
-    const double r4096 = frameVersusFft (12, 5000);
-    const double r8192 = frameVersusFft (13, 4000);
-    std::printf ("spectrum_frame_vs_fft_2048: %.3f\n", r2048);
-    std::printf ("spectrum_frame_vs_fft_4096: %.3f\n", r4096);
-    std::printf ("spectrum_frame_vs_fft: %.3f\n", r8192);
-    return 0;
-});
+static bench::Registrar reg ("spectrum",
+                             []
+                             {
+                                 const double r2048 = frameVersusFft (11, 8000);
+                                 const double r4096 = frameVersusFft (12, 5000);
+                                 const double r8192 = frameVersusFft (13, 4000);
+                                 std::printf ("spectrum_frame_vs_fft_2048: %.3f\n", r2048);
+                                 std::printf ("spectrum_frame_vs_fft_4096: %.3f\n", r4096);
+                                 std::printf ("spectrum_frame_vs_fft: %.3f\n", r8192);
+                                 return 0;
+                             });

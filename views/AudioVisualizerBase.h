@@ -9,8 +9,7 @@
 // Common base of the analysis views: owns the FIFO that the audio thread fills, drains it into
 // the analysis window every 16 ms on the message thread, lets the view analyse and repaints.
 // Views derive from IAudioDataSink themselves and forward pushSamples and setSampleRate here.
-class AudioVisualizerBase : public juce::Component,
-                            public juce::Timer
+class AudioVisualizerBase : public juce::Component, public juce::Timer
 {
 public:
     static constexpr int timerIntervalMs = 16;
@@ -51,7 +50,7 @@ protected:
     bool needsRepaint = false;             // message thread: makes the next tick repaint
 
 private:
-    std::atomic<double> pendingSampleRate { 0.0 };
+    std::atomic<double> pendingSampleRate{0.0};
     bool viewDrainsFifo = false; // message thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioVisualizerBase)

@@ -18,8 +18,6 @@ public:
 
     // Smooths spectrum (one entry per range). prefixSums holds at least spectrum.size() + 1 floats
     // and scratch as many as spectrum; the result may be handed back by exchanging the two vectors.
-    virtual void apply (std::vector<float>& spectrum,
-                        const std::vector<BinRange>& ranges,
-                        std::vector<float>& prefixSums,
-                        std::vector<float>& scratch) = 0;
+    virtual void apply (std::vector<float>& spectrum, const std::vector<BinRange>& ranges,
+                        std::vector<float>& prefixSums, std::vector<float>& scratch) = 0;
 };

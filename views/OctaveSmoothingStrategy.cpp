@@ -10,7 +10,7 @@ void OctaveSmoothingStrategy::computeRanges (int numBins, double sampleRate, int
     if (count < 1)
         return;
 
-    ranges[0] = { 0, 0 };
+    ranges[0] = {0, 0};
 
     if (numBins < 2)
         return;
@@ -20,23 +20,21 @@ void OctaveSmoothingStrategy::computeRanges (int numBins, double sampleRate, int
 
     for (int i = 1; i < count; ++i)
     {
-        if (! usable)
+        if (!usable)
         {
-            ranges[(size_t) i] = { i, i };
+            ranges[(size_t) i] = {i, i};
             continue;
         }
 
         const float f = (float) i * binHz;
         const int first = std::max (1, (int) (f / k / binHz));
         const int last = std::min (numBins - 1, (int) (k * f / binHz));
-        ranges[(size_t) i] = { first, last };
+        ranges[(size_t) i] = {first, last};
     }
 }
 
-void OctaveSmoothingStrategy::apply (std::vector<float>& spectrum,
-                                     const std::vector<BinRange>& ranges,
-                                     std::vector<float>& prefixSums,
-                                     std::vector<float>& scratch)
+void OctaveSmoothingStrategy::apply (std::vector<float>& spectrum, const std::vector<BinRange>& ranges,
+                                     std::vector<float>& prefixSums, std::vector<float>& scratch)
 {
     const size_t n = spectrum.size();
 

@@ -14,12 +14,13 @@ public:
     static constexpr float sixthOctaveK = 1.059463f;
     static constexpr float twelfthOctaveK = 1.029302f;
 
-    explicit OctaveSmoothingStrategy (float halfWidthFactor) : k (halfWidthFactor) {}
+    explicit OctaveSmoothingStrategy (float halfWidthFactor)
+        : k (halfWidthFactor)
+    {
+    }
 
     void computeRanges (int numBins, double sampleRate, int fftSize, std::vector<BinRange>& ranges) override;
-    void apply (std::vector<float>& spectrum,
-                const std::vector<BinRange>& ranges,
-                std::vector<float>& prefixSums,
+    void apply (std::vector<float>& spectrum, const std::vector<BinRange>& ranges, std::vector<float>& prefixSums,
                 std::vector<float>& scratch) override;
 
     float getHalfWidthFactor() const noexcept { return k; }

@@ -61,13 +61,13 @@ private:
     const int storageSize;
     std::vector<float> left, right; // ring storage, storageSize samples each, never reallocated
 
-    std::atomic<int> readIndex { 0 };  // written by the consumer
-    std::atomic<int> writeIndex { 0 }; // written by the producer
+    std::atomic<int> readIndex{0};  // written by the consumer
+    std::atomic<int> writeIndex{0}; // written by the producer
 
     // Reset handshake: the consumer publishes (generation << 32 | capacity), the producer echoes
     // the generation once its write index is back at 0 and it uses the new capacity.
     std::atomic<std::uint64_t> resetRequest;
-    std::atomic<std::uint32_t> adoptedGeneration { 0 };
+    std::atomic<std::uint32_t> adoptedGeneration{0};
 
     // Audio thread only.
     std::uint32_t producerGeneration = 0;

@@ -11,10 +11,10 @@
 
 // The two per-bin loops below run on every frame for both traces. On x86-64 Linux builds with
 // GCC they get an AVX2 clone, chosen at load time, beside the baseline SSE2 one.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
- #define VORNALIS_CLONE_FOR_AVX2 __attribute__ ((target_clones ("avx2", "default")))
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#define VORNALIS_CLONE_FOR_AVX2 __attribute__ ((target_clones ("avx2", "default")))
 #else
- #define VORNALIS_CLONE_FOR_AVX2
+#define VORNALIS_CLONE_FOR_AVX2
 #endif
 
 namespace
@@ -104,7 +104,7 @@ namespace
             spectrumDb[k] = floatOf ((bitsOf (level) & rise) | (bitsOf (smoothed) & ~rise));
         }
     }
-}
+} // namespace
 
 SpectrumEngine::SpectrumEngine()
     : smoothing (std::make_unique<NoSmoothingStrategy>())
@@ -143,8 +143,8 @@ void SpectrumEngine::prepare (int order, float newFloorDb)
     for (int i = 0; i < fftSize; ++i)
     {
         const float x = a * (float) i;
-        window[(size_t) i] = 0.35875f - 0.48829f * std::cos (x) + 0.14128f * std::cos (2.0f * x)
-                             - 0.01168f * std::cos (3.0f * x);
+        window[(size_t) i] =
+            0.35875f - 0.48829f * std::cos (x) + 0.14128f * std::cos (2.0f * x) - 0.01168f * std::cos (3.0f * x);
     }
 
     primaryBuffer.assign ((size_t) fftSize * 2, 0.0f);
@@ -173,11 +173,20 @@ void SpectrumEngine::setSmoothingMode (int mode)
 
     switch (mode)
     {
-        case 0: smoothing = std::make_unique<NoSmoothingStrategy>(); break;
-        case 1: smoothing = std::make_unique<OctaveSmoothingStrategy> (OctaveSmoothingStrategy::thirdOctaveK); break;
-        case 2: smoothing = std::make_unique<OctaveSmoothingStrategy> (OctaveSmoothingStrategy::sixthOctaveK); break;
-        case 3: smoothing = std::make_unique<OctaveSmoothingStrategy> (OctaveSmoothingStrategy::twelfthOctaveK); break;
-        default: break;
+    case 0:
+        smoothing = std::make_unique<NoSmoothingStrategy>();
+        break;
+    case 1:
+        smoothing = std::make_unique<OctaveSmoothingStrategy> (OctaveSmoothingStrategy::thirdOctaveK);
+        break;
+    case 2:
+        smoothing = std::make_unique<OctaveSmoothingStrategy> (OctaveSmoothingStrategy::sixthOctaveK);
+        break;
+    case 3:
+        smoothing = std::make_unique<OctaveSmoothingStrategy> (OctaveSmoothingStrategy::twelfthOctaveK);
+        break;
+    default:
+        break;
     }
 
     // Ranges left from another strategy or size would average the wrong bins.
@@ -227,26 +236,26 @@ void SpectrumEngine::fillFrame (const float* left, const float* right, int start
 
         switch (channelMode)
         {
-            case 1:
-                for (int j = 0; j < count; ++j)
-                {
-                    p[j] = l[j] * w[j];
-                    s[j] = r[j] * w[j];
-                }
-                break;
+        case 1:
+            for (int j = 0; j < count; ++j)
+            {
+                p[j] = l[j] * w[j];
+                s[j] = r[j] * w[j];
+            }
+            break;
 
-            case 2:
-                for (int j = 0; j < count; ++j)
-                    p[j] = (l[j] + r[j]) * 0.5f * w[j];
-                break;
+        case 2:
+            for (int j = 0; j < count; ++j)
+                p[j] = (l[j] + r[j]) * 0.5f * w[j];
+            break;
 
-            default:
-                for (int j = 0; j < count; ++j)
-                {
-                    p[j] = (l[j] + r[j]) * 0.5f * w[j];
-                    s[j] = (l[j] - r[j]) * 0.5f * w[j];
-                }
-                break;
+        default:
+            for (int j = 0; j < count; ++j)
+            {
+                p[j] = (l[j] + r[j]) * 0.5f * w[j];
+                s[j] = (l[j] - r[j]) * 0.5f * w[j];
+            }
+            break;
         }
 
         p += count;
@@ -260,12 +269,8 @@ void SpectrumEngine::fillFrame (const float* left, const float* right, int start
     // leaves them zero again.
 }
 
-
-void SpectrumEngine::processFrame (const std::vector<float>& left,
-                                   const std::vector<float>& right,
-                                   int start,
-                                   std::vector<float>& primaryDb,
-                                   std::vector<float>& secondaryDb)
+void SpectrumEngine::processFrame (const std::vector<float>& left, const std::vector<float>& right, int start,
+                                   std::vector<float>& primaryDb, std::vector<float>& secondaryDb)
 {
     const auto n = (size_t) fftSize;
     const auto bins = (size_t) numBins;
@@ -287,7 +292,7 @@ void SpectrumEngine::processFrame (const std::vector<float>& left,
     // Both transforms compute all frequencies; bins 0..N/2 then hold the magnitudes.
     fft->performFrequencyOnlyForwardTransform (p);
 
-    if (! transientTonal)
+    if (!transientTonal)
         fft->performFrequencyOnlyForwardTransform (s);
 
     if (std::abs (slopeDbPerOctave) > flatSlopeDbPerOctave && numBins > 1)
@@ -297,7 +302,7 @@ void SpectrumEngine::processFrame (const std::vector<float>& left,
         for (int k = 1; k < numBins; ++k)
             p[k] *= weight[k];
 
-        if (! transientTonal)
+        if (!transientTonal)
             for (int k = 1; k < numBins; ++k)
                 s[k] *= weight[k];
     }

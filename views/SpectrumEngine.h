@@ -52,11 +52,8 @@ public:
     // sample sits at start; primaryDb and secondaryDb (numBins values each) hold the previous
     // frame's spectra and receive this frame's. Allocates nothing; mismatched sizes leave the
     // spectra unchanged.
-    void processFrame (const std::vector<float>& left,
-                       const std::vector<float>& right,
-                       int start,
-                       std::vector<float>& primaryDb,
-                       std::vector<float>& secondaryDb);
+    void processFrame (const std::vector<float>& left, const std::vector<float>& right, int start,
+                       std::vector<float>& primaryDb, std::vector<float>& secondaryDb);
 
     // Set directly by the analyser, not validated.
     int channelMode = 0;           // 0 M/S, 1 L/R, 2 TRN

@@ -7,7 +7,10 @@ namespace
     class RecordingVisualizer final : public AudioVisualizerBase
     {
     public:
-        RecordingVisualizer() : AudioVisualizerBase (64, 16) {}
+        RecordingVisualizer()
+            : AudioVisualizerBase (64, 16)
+        {
+        }
 
         void tick() { static_cast<juce::Timer&> (*this).timerCallback(); }
         double currentRate() const { return sampleRate; }
@@ -25,7 +28,7 @@ namespace
     bool pumpUntil (const std::function<bool()>& condition, int limitMs = 5000)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
-        while (! condition())
+        while (!condition())
         {
             if (juce::Time::getMillisecondCounter() > deadline)
                 return false;
@@ -42,7 +45,10 @@ namespace
         int expectedChanges;
     };
 
-    void PrintTo (const RateCase& c, std::ostream* os) { *os << c.name; }
+    void PrintTo (const RateCase& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
 
     class RateHandOver : public ::testing::TestWithParam<RateCase>
     {
@@ -64,13 +70,12 @@ namespace
         EXPECT_EQ (view.rateChanges, c.expectedChanges);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Part,
-                              RateHandOver,
-                              ::testing::Values (RateCase { "NoRateKeeps44100", {}, 44100.0, 0 },
-                                                 RateCase { "LaterRateWins", { 48000.0, 96000.0 }, 96000.0, 1 },
-                                                 RateCase { "ZeroIsIgnored", { 0.0 }, 44100.0, 0 },
-                                                 RateCase { "ZeroCancelsAnEarlierRate", { 48000.0, 0.0 }, 44100.0, 0 },
-                                                 RateCase { "NegativeIsIgnored", { -48000.0 }, 44100.0, 0 }),
+    INSTANTIATE_TEST_SUITE_P (Part, RateHandOver,
+                              ::testing::Values (RateCase{"NoRateKeeps44100", {}, 44100.0, 0},
+                                                 RateCase{"LaterRateWins", {48000.0, 96000.0}, 96000.0, 1},
+                                                 RateCase{"ZeroIsIgnored", {0.0}, 44100.0, 0},
+                                                 RateCase{"ZeroCancelsAnEarlierRate", {48000.0, 0.0}, 44100.0, 0},
+                                                 RateCase{"NegativeIsIgnored", {-48000.0}, 44100.0, 0}),
                               [] (const auto& info) { return std::string (info.param.name); });
 
     TEST (AudioVisualizerBase, EveryTickReportsTheSamplesItMovedAlsoNone)
@@ -87,7 +92,7 @@ namespace
         view.pushSamples (empty);
         view.tick();
 
-        EXPECT_EQ (view.newSampleCounts, (std::vector<int> { 0, 8 }));
+        EXPECT_EQ (view.newSampleCounts, (std::vector<int>{0, 8}));
         EXPECT_EQ (view.getFifo().getNumReady(), 0);
     }
 
@@ -98,16 +103,22 @@ namespace
         block.clear();
         view.pushSamples (block);
 
-        EXPECT_TRUE (pumpUntil ([&] {
-            return std::find (view.newSampleCounts.begin(), view.newSampleCounts.end(), 10) != view.newSampleCounts.end();
-        })) << "the 16 ms timer did not hand the block to the view";
+        EXPECT_TRUE (pumpUntil (
+            [&] {
+                return std::find (view.newSampleCounts.begin(), view.newSampleCounts.end(), 10) !=
+                       view.newSampleCounts.end();
+            }))
+            << "the 16 ms timer did not hand the block to the view";
     }
 
     // Counts the repaints of a visible component without a window: JUCE invalidates the cached
     // image on every repaint.
     struct RepaintCounter final : juce::CachedComponentImage
     {
-        explicit RepaintCounter (int& countToUse) : count (countToUse) {}
+        explicit RepaintCounter (int& countToUse)
+            : count (countToUse)
+        {
+        }
         void paint (juce::Graphics&) override {}
         bool invalidateAll() override { return ++count, true; }
         bool invalidate (const juce::Rectangle<int>&) override { return ++count, true; }
@@ -144,7 +155,7 @@ namespace
 
         view.tick();
         EXPECT_EQ (repaints, 3) << "needsRepaint is cleared by the tick";
-        EXPECT_EQ (view.newSampleCounts, (std::vector<int> { 0, 4, 0, 0, 0 }));
+        EXPECT_EQ (view.newSampleCounts, (std::vector<int>{0, 4, 0, 0, 0}));
     }
 
     struct ImageCase
@@ -158,11 +169,11 @@ namespace
     TEST (AudioVisualizerBase, ScaledImagesRoundAndNeverCollapse)
     {
         const ImageCase cases[] = {
-            { "unit scale", 120, 80, 1.0f, 120, 80 },
-            { "retina", 120, 80, 2.0f, 240, 160 },
-            { "fractional rounds to nearest", 101, 33, 1.3f, 131, 43 },
-            { "tiny scale keeps one pixel", 3, 3, 0.1f, 1, 1 },
-            { "empty size keeps one pixel", 0, 0, 2.0f, 1, 1 },
+            {"unit scale", 120, 80, 1.0f, 120, 80},
+            {"retina", 120, 80, 2.0f, 240, 160},
+            {"fractional rounds to nearest", 101, 33, 1.3f, 131, 43},
+            {"tiny scale keeps one pixel", 3, 3, 0.1f, 1, 1},
+            {"empty size keeps one pixel", 0, 0, 2.0f, 1, 1},
         };
 
         for (const auto& c : cases)
@@ -191,4 +202,4 @@ namespace
         EXPECT_GT (plain, 0.0f);
         EXPECT_NEAR (doubled, plain * 2.0f, 1e-4f);
     }
-}
+} // namespace

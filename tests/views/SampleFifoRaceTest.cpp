@@ -16,7 +16,11 @@ namespace
     class Producer
     {
     public:
-        explicit Producer (SampleFifo& fifoToFill) : fifo (fifoToFill), thread ([this] { run(); }) {}
+        explicit Producer (SampleFifo& fifoToFill)
+            : fifo (fifoToFill)
+            , thread ([this] { run(); })
+        {
+        }
 
         ~Producer()
         {
@@ -24,8 +28,8 @@ namespace
             thread.join();
         }
 
-        std::atomic<long long> pushes { 0 };
-        std::atomic<std::uint32_t> nextValue { 1 }; // every sample below it has been pushed
+        std::atomic<long long> pushes{0};
+        std::atomic<std::uint32_t> nextValue{1}; // every sample below it has been pushed
 
     private:
         void run()
@@ -35,7 +39,7 @@ namespace
             float l[256], r[256];
             std::uint32_t counter = 1;
 
-            while (! stop.load (std::memory_order_relaxed))
+            while (!stop.load (std::memory_order_relaxed))
             {
                 const int n = blockSize (rng);
                 for (int i = 0; i < n; ++i)
@@ -50,12 +54,11 @@ namespace
         }
 
         SampleFifo& fifo;
-        std::atomic<bool> stop { false };
+        std::atomic<bool> stop{false};
         std::thread thread;
     };
 
-    template <typename Condition>
-    bool spinUntil (Condition condition)
+    template <typename Condition> bool spinUntil (Condition condition)
     {
         for (long long i = 0; i < 200'000'000; ++i)
         {
@@ -133,4 +136,4 @@ namespace
         EXPECT_GT (resets, 0);
         EXPECT_GT (producer.pushes.load(), 0);
     }
-}
+} // namespace

@@ -30,26 +30,25 @@ namespace
     TEST (OctaveSmoothingStrategy, RangesAt44100And8192Points)
     {
         const RangeCase cases[] = {
-            { "1/3 octave around 538 Hz", OctaveSmoothingStrategy::thirdOctaveK, 100, 89, 112 },
-            { "1/12 octave, bin 1 alone", OctaveSmoothingStrategy::twelfthOctaveK, 1, 1, 1 },
-            { "1/12 octave, bin 2 with bin 1", OctaveSmoothingStrategy::twelfthOctaveK, 2, 1, 2 },
-            { "1/6 octave, bin 1000", OctaveSmoothingStrategy::sixthOctaveK, 1000, 943, 1059 },
-            { "1/3 octave, top bin one-sided", OctaveSmoothingStrategy::thirdOctaveK, 4096, 3649, 4096 },
-            { "DC alone", OctaveSmoothingStrategy::thirdOctaveK, 0, 0, 0 },
+            {"1/3 octave around 538 Hz", OctaveSmoothingStrategy::thirdOctaveK, 100, 89, 112},
+            {"1/12 octave, bin 1 alone", OctaveSmoothingStrategy::twelfthOctaveK, 1, 1, 1},
+            {"1/12 octave, bin 2 with bin 1", OctaveSmoothingStrategy::twelfthOctaveK, 2, 1, 2},
+            {"1/6 octave, bin 1000", OctaveSmoothingStrategy::sixthOctaveK, 1000, 943, 1059},
+            {"1/3 octave, top bin one-sided", OctaveSmoothingStrategy::thirdOctaveK, 4096, 3649, 4096},
+            {"DC alone", OctaveSmoothingStrategy::thirdOctaveK, 0, 0, 0},
         };
 
         for (const auto& c : cases)
         {
             const auto ranges = rangesFor (c.k, 44100.0, 8192);
-            EXPECT_EQ (ranges[(size_t) c.bin], (ISmoothingStrategy::BinRange { c.first, c.last })) << c.name;
+            EXPECT_EQ (ranges[(size_t) c.bin], (ISmoothingStrategy::BinRange{c.first, c.last})) << c.name;
         }
     }
 
     std::unique_ptr<ISmoothingStrategy> makeStrategy (int mode)
     {
-        const float ks[] = { OctaveSmoothingStrategy::thirdOctaveK,
-                             OctaveSmoothingStrategy::sixthOctaveK,
-                             OctaveSmoothingStrategy::twelfthOctaveK };
+        const float ks[] = {OctaveSmoothingStrategy::thirdOctaveK, OctaveSmoothingStrategy::sixthOctaveK,
+                            OctaveSmoothingStrategy::twelfthOctaveK};
         if (mode == 0)
             return std::make_unique<NoSmoothingStrategy>();
         return std::make_unique<OctaveSmoothingStrategy> (ks[mode - 1]);
@@ -66,7 +65,8 @@ namespace
             strategy->computeRanges (numBins, 48000.0, fftSize, ranges);
 
             // -48.25 dB: every partial sum is exact in single precision.
-            std::vector<float> spectrum ((size_t) numBins, -48.25f), sums ((size_t) numBins + 1), scratch ((size_t) numBins);
+            std::vector<float> spectrum ((size_t) numBins, -48.25f), sums ((size_t) numBins + 1),
+                scratch ((size_t) numBins);
             strategy->apply (spectrum, ranges, sums, scratch);
 
             ASSERT_EQ (spectrum.size(), (size_t) numBins) << "mode " << mode;
@@ -109,7 +109,7 @@ namespace
         OctaveSmoothingStrategy (OctaveSmoothingStrategy::thirdOctaveK).apply (spectrum, ranges, sums, scratch);
 
         EXPECT_EQ (spectrum[0], original[0]) << "DC is never averaged";
-        for (int bin : { 1, 2, 100, 1000, 4000, 4096 })
+        for (int bin : {1, 2, 100, 1000, 4000, 4096})
         {
             const auto [first, last] = ranges[(size_t) bin];
             double sum = 0.0;
@@ -119,4 +119,4 @@ namespace
             EXPECT_NEAR (spectrum[(size_t) bin], sum / (last - first + 1), 0.05) << "bin " << bin;
         }
     }
-}
+} // namespace

@@ -58,10 +58,10 @@ namespace
         const float transientDb = -6.0f + 20.0f * std::log10 (0.85f); // first frame after prepare
         const float tonalDb = -6.0f + 20.0f * std::log10 (0.15f);
         const LevelCase cases[] = {
-            { "M/S, mono sine is all mid", 0, minus6DbAmplitude, minus6DbAmplitude, -6.0f, floorDb },
-            { "M/S, inverted sine is all side", 0, minus6DbAmplitude, -minus6DbAmplitude, floorDb, -6.0f },
-            { "L/R, each channel on its trace", 1, minus6DbAmplitude, minus12DbAmplitude, -6.0f, -12.0f },
-            { "TRN, first frame 85 % transient", 2, minus6DbAmplitude, minus6DbAmplitude, transientDb, tonalDb },
+            {"M/S, mono sine is all mid", 0, minus6DbAmplitude, minus6DbAmplitude, -6.0f, floorDb},
+            {"M/S, inverted sine is all side", 0, minus6DbAmplitude, -minus6DbAmplitude, floorDb, -6.0f},
+            {"L/R, each channel on its trace", 1, minus6DbAmplitude, minus12DbAmplitude, -6.0f, -12.0f},
+            {"TRN, first frame 85 % transient", 2, minus6DbAmplitude, minus6DbAmplitude, transientDb, tonalDb},
         };
         const int bin = 300;
 
@@ -126,13 +126,13 @@ namespace
     TEST_F (SpectrumEngineTest, SlopeWeightsTiltAroundOneKilohertz)
     {
         const SlopeCase cases[] = {
-            { "+3 at 2 kHz", 3.0f, 256, 3.0f },
-            { "+3 at 500 Hz", 3.0f, 64, -3.0f },
-            { "+3 at the pivot", 3.0f, 128, 0.0f },
-            { "+3 leaves DC", 3.0f, 0, 0.0f },
-            { "-4.5 at 4 kHz", -4.5f, 512, -9.0f },
-            { "+9 at 31.25 Hz", 9.0f, 4, -45.0f },
-            { "below 0.001 is flat", 0.0009f, 4096, 0.0f },
+            {"+3 at 2 kHz", 3.0f, 256, 3.0f},
+            {"+3 at 500 Hz", 3.0f, 64, -3.0f},
+            {"+3 at the pivot", 3.0f, 128, 0.0f},
+            {"+3 leaves DC", 3.0f, 0, 0.0f},
+            {"-4.5 at 4 kHz", -4.5f, 512, -9.0f},
+            {"+9 at 31.25 Hz", 9.0f, 4, -45.0f},
+            {"below 0.001 is flat", 0.0009f, 4096, 0.0f},
         };
 
         for (const auto& c : cases)
@@ -164,12 +164,12 @@ namespace
     {
         engine.floorDb = -90.0f;
         const BallisticsCase cases[] = {
-            { "rise of exactly 0.5 dB is smoothed", 0.5f, -90.5f, -90.25f },
-            { "rise of 0.51 dB shows at once", 0.5f, -90.51f, -90.0f },
-            { "decay 0 replaces a higher value", 0.0f, -20.0f, -90.0f },
-            { "decay 1 never falls", 1.0f, -20.0f, -20.0f },
-            { "decay 1 hides a 0.5 dB rise", 1.0f, -90.5f, -90.5f },
-            { "decay 0.95 falls by 5 % of the gap", 0.95f, -10.0f, -14.0f },
+            {"rise of exactly 0.5 dB is smoothed", 0.5f, -90.5f, -90.25f},
+            {"rise of 0.51 dB shows at once", 0.5f, -90.51f, -90.0f},
+            {"decay 0 replaces a higher value", 0.0f, -20.0f, -90.0f},
+            {"decay 1 never falls", 1.0f, -20.0f, -20.0f},
+            {"decay 1 hides a 0.5 dB rise", 1.0f, -90.5f, -90.5f},
+            {"decay 0.95 falls by 5 % of the gap", 0.95f, -10.0f, -14.0f},
         };
 
         for (const auto& c : cases)
@@ -184,8 +184,10 @@ namespace
 
                 for (int k = 0; k < bins; k += 97)
                 {
-                    ASSERT_NEAR (primary[(size_t) k], c.expectedDb, 1e-4f) << c.name << ", mode " << mode << ", bin " << k;
-                    ASSERT_NEAR (secondary[(size_t) k], c.expectedDb, 1e-4f) << c.name << ", mode " << mode << ", bin " << k;
+                    ASSERT_NEAR (primary[(size_t) k], c.expectedDb, 1e-4f)
+                        << c.name << ", mode " << mode << ", bin " << k;
+                    ASSERT_NEAR (secondary[(size_t) k], c.expectedDb, 1e-4f)
+                        << c.name << ", mode " << mode << ", bin " << k;
                 }
             }
         }
@@ -239,11 +241,11 @@ namespace
         engine.setSmoothingMode (1);
         frame (sine, sine);
         EXPECT_LT (primary[256], -40.0f) << "1/3 octave: the peak is averaged with the bins around it";
-        EXPECT_EQ (engine.getRanges()[276], (ISmoothingStrategy::BinRange { 245, 309 }));
+        EXPECT_EQ (engine.getRanges()[276], (ISmoothingStrategy::BinRange{245, 309}));
 
         engine.setSmoothingMode (7); // stored, strategy kept
         EXPECT_EQ (engine.getSmoothingMode(), 7);
-        EXPECT_EQ (engine.getRanges()[276], (ISmoothingStrategy::BinRange { 245, 309 }));
+        EXPECT_EQ (engine.getRanges()[276], (ISmoothingStrategy::BinRange{245, 309}));
     }
 
     struct OrderCase
@@ -257,9 +259,8 @@ namespace
     TEST_F (SpectrumEngineTest, FftOrderIsLimitedToElevenToThirteen)
     {
         const OrderCase cases[] = {
-            { "2048 points", 11, 11 }, { "4096 points", 12, 12 }, { "8192 points", 13, 13 },
-            { "above", 14, 13 },       { "far above", 30, 13 },   { "below", 10, 11 },
-            { "zero", 0, 11 },         { "negative", -3, 11 },
+            {"2048 points", 11, 11}, {"4096 points", 12, 12}, {"8192 points", 13, 13}, {"above", 14, 13},
+            {"far above", 30, 13},   {"below", 10, 11},       {"zero", 0, 11},         {"negative", -3, 11},
         };
 
         for (const auto& c : cases)
@@ -310,9 +311,13 @@ namespace
     TEST (SpectrumEngine, OverlapMapsToTwoToEightAndAHop)
     {
         const OverlapCase cases[] = {
-            { "0 behaves as 2", 0, 2, 4096 }, { "1 behaves as 2", 1, 2, 4096 }, { "3 truncates", 3, 3, 2730 },
-            { "default 4", 4, 4, 2048 },      { "8", 8, 8, 1024 },              { "9 behaves as 8", 9, 8, 1024 },
-            { "16 behaves as 8", 16, 8, 1024 },
+            {"0 behaves as 2", 0, 2, 4096},
+            {"1 behaves as 2", 1, 2, 4096},
+            {"3 truncates", 3, 3, 2730},
+            {"default 4", 4, 4, 2048},
+            {"8", 8, 8, 1024},
+            {"9 behaves as 8", 9, 8, 1024},
+            {"16 behaves as 8", 16, 8, 1024},
         };
 
         for (const auto& c : cases)
@@ -323,4 +328,4 @@ namespace
         }
         EXPECT_EQ (SpectrumEngine::hopSizeFor (1, 8), 1) << "at least one sample";
     }
-}
+} // namespace

@@ -38,7 +38,8 @@ namespace
 
         const int sineBin = (int) std::lround (frequencyHz * size / sampleRate);
         FramingResult result;
-        auto measure = [&] {
+        auto measure = [&]
+        {
             if (++result.frames * hop <= size)
                 return; // the window is not full of signal yet
             const float peak = *std::max_element (primary.begin() + sineBin - 2, primary.begin() + sineBin + 3);
@@ -57,8 +58,8 @@ namespace
             for (deliveredToTicks += samplesPerTick; sampleIndex + blockSize <= deliveredToTicks;)
             {
                 for (auto& s : block)
-                    s = (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * frequencyHz
-                                                  * (double) sampleIndex++ / sampleRate));
+                    s = (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * frequencyHz *
+                                                 (double) sampleIndex++ / sampleRate));
                 EXPECT_EQ (fifo.push (block.data(), block.data(), blockSize), blockSize) << "FIFO overflow";
             }
 
@@ -69,7 +70,8 @@ namespace
                     hopCounter += moved;
                     if (hopCounter == hop)
                     {
-                        engine.processFrame (fifo.getWindowLeft(), fifo.getWindowRight(), fifo.getWindowWritePos(), primary, secondary);
+                        engine.processFrame (fifo.getWindowLeft(), fifo.getWindowRight(), fifo.getWindowWritePos(),
+                                             primary, secondary);
                         measure();
                         hopCounter = 0;
                     }
@@ -84,7 +86,8 @@ namespace
                 {
                     if (++hopCounter >= hop)
                     {
-                        engine.processFrame (fifo.getWindowLeft(), fifo.getWindowRight(), (firstNew + i + 1) % size, primary, secondary);
+                        engine.processFrame (fifo.getWindowLeft(), fifo.getWindowRight(), (firstNew + i + 1) % size,
+                                             primary, secondary);
                         measure();
                         hopCounter = 0;
                     }
@@ -106,4 +109,4 @@ namespace
         ASSERT_EQ (wholeTicks.frames, bounded.frames);
         EXPECT_GT (wholeTicks.worstLeakageDb, -90.0f) << "the check no longer sees mis-framed windows";
     }
-}
+} // namespace
