@@ -230,9 +230,9 @@ void SpectrumEngine::fillFrame (const float* left, const float* right, int start
     const float* l = left + start;
     const float* r = right + start;
 
-    for (int part = 0; part < 2; ++part)
+    for (int run = 0; run < 2; ++run)
     {
-        const int count = part == 0 ? firstRun : start;
+        const int count = run == 0 ? firstRun : start;
 
         switch (channelMode)
         {

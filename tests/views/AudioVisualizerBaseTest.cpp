@@ -70,7 +70,7 @@ namespace
         EXPECT_EQ (view.rateChanges, c.expectedChanges);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Part, RateHandOver,
+    INSTANTIATE_TEST_SUITE_P (Rates, RateHandOver,
                               ::testing::Values (RateCase{"NoRateKeeps44100", {}, 44100.0, 0},
                                                  RateCase{"LaterRateWins", {48000.0, 96000.0}, 96000.0, 1},
                                                  RateCase{"ZeroIsIgnored", {0.0}, 44100.0, 0},

@@ -107,7 +107,7 @@ namespace
     using S = Step;
 
     INSTANTIATE_TEST_SUITE_P (
-        Part, SampleFifoCases,
+        EdgeCases, SampleFifoCases,
         ::testing::Values (
             FifoCase{"Capacity8HoldsSevenOfTen",
                      8,
