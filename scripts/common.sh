@@ -3,14 +3,15 @@ repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${VORNALIS_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # ccache when present; checked at build time, after install-deps.sh may have installed it.
-ccache_args()
+# Relative paths and ignoring __DATE__/__TIME__ let worktrees and clean clones share cache entries.
+use_ccache_if_present()
 {
+    launcher=()
     command -v ccache >/dev/null 2>&1 || return 0
-    # Relative paths and ignoring __DATE__/__TIME__ let worktrees and clean clones share cache entries.
     export CCACHE_BASEDIR="$repo_root"
     export CCACHE_SLOPPINESS="time_macros,include_file_mtime,include_file_ctime"
     export CCACHE_NOHASHDIR=1
-    echo "-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 }
 
 configure_and_build() # dir build-type [cmake args...] -- [targets...]
@@ -20,10 +21,8 @@ configure_and_build() # dir build-type [cmake args...] -- [targets...]
     while [ $# -gt 0 ] && [ "$1" != "--" ]; do args+=("$1"); shift; done
     [ $# -gt 0 ] && shift
     targets=("$@")
-    local launcher
-    launcher=$(ccache_args)
-    # shellcheck disable=SC2086
-    cmake -S "$repo_root" -B "$dir" -DCMAKE_BUILD_TYPE="$type" $launcher "${args[@]}" >/dev/null
+    use_ccache_if_present
+    cmake -S "$repo_root" -B "$dir" -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "${args[@]}" >/dev/null
     if [ ${#targets[@]} -gt 0 ]; then
         cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
     else
