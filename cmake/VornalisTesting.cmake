@@ -15,9 +15,9 @@ function(vornalis_add_test_executable name)
         $<TARGET_PROPERTY:Vornalis,INCLUDE_DIRECTORIES>
         ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE
-        $<TARGET_PROPERTY:Vornalis,COMPILE_DEFINITIONS>)
+        $<TARGET_PROPERTY:Vornalis,COMPILE_DEFINITIONS>
+        VORNALIS_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     # Discovery at test time, so it runs with the test environment (display, sanitizer options).
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES ENVIRONMENT "VORNALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
     add_dependencies(vornalis_check ${name})
 endfunction()

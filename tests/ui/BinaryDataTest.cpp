@@ -9,8 +9,7 @@ namespace
 {
     juce::File resourcesFolder()
     {
-        return juce::File (juce::SystemStats::getEnvironmentVariable ("VORNALIS_SOURCE_DIR", {}))
-            .getChildFile ("resources");
+        return juce::File (VORNALIS_SOURCE_DIR).getChildFile ("resources");
     }
 
     struct Resource
@@ -31,7 +30,7 @@ namespace
 
 TEST (BinaryData, EveryResourceIsItsFileByteForByteUnderItsResourceName)
 {
-    ASSERT_TRUE (resourcesFolder().isDirectory()) << "VORNALIS_SOURCE_DIR must point at the sources";
+    ASSERT_TRUE (resourcesFolder().isDirectory());
     ASSERT_EQ (BinaryData::namedResourceListSize, (int) std::size (resources));
 
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)

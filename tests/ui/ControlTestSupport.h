@@ -32,6 +32,9 @@ namespace controltest
         const char* name;
     };
 
+    // Names the case in test listings (gtest would otherwise print the pointer's bytes).
+    inline void PrintTo (const ThemeCase& c, std::ostream* os) { *os << c.name; }
+
     inline const ThemeCase allThemes[]{{0, "Dark"}, {1, "Light"}, {2, "Balanced"}};
 
     inline std::string themeName (const testing::TestParamInfo<ThemeCase>& info)
@@ -207,7 +210,9 @@ namespace controltest
         {
             // Test processes run in parallel on one display: they take turns with the pointer and
             // the input focus, and each keeps its windows in its own part of the screen.
-            displayLock.enter (60000);
+            locked = displayLock.enter (60000);
+            if (! locked)
+                ADD_FAILURE() << "another test process held the display for a minute";
             const auto slot = (int) (getpid() % 32);
             component.setBounds (40 + (slot % 8) * 230, 40 + (slot / 8) * 230, width, height);
             component.addToDesktop (juce::ComponentPeer::windowIsTemporary);
@@ -218,6 +223,8 @@ namespace controltest
             // Hit tests ask the X server which window lies under a point; wait until it shows ours.
             const auto centre = component.getLocalBounds().getCentre();
             mapped = pumpUntil ([&] { return peer->contains (centre, true); });
+            if (! mapped)
+                ADD_FAILURE() << "the test window never appeared; mouse input would go nowhere";
 
             // Popup menus close at once while no window of the process has the input focus.
             peer->grabFocus();
@@ -234,7 +241,8 @@ namespace controltest
 
             component.removeFromDesktop();
             juce::ModifierKeys::currentModifiers = {};
-            displayLock.exit();
+            if (locked)
+                displayLock.exit();
         }
 
         void detach() { peer = nullptr; }
@@ -285,6 +293,7 @@ namespace controltest
         juce::InterProcessLock displayLock;
         juce::ComponentPeer* peer = nullptr;
         bool mapped = false;
+        bool locked = false;
         inline static juce::int64 eventTimeMs = juce::Time::currentTimeMillis();
     };
 

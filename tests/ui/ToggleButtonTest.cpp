@@ -215,6 +215,8 @@ namespace
         bool flipped;
     };
 
+    void PrintTo (const ClickCase& c, std::ostream* os) { *os << c.name; }
+
     const ClickCase clickCases[]{
         {"ShiftClickOnLabel", true, false, 60.0f, juce::ModifierKeys::shiftModifier, 1, 0, 0, 1, false},
         {"AltClickInZone", true, false, 12.0f, juce::ModifierKeys::altModifier, 1, 0, 0, 1, false},

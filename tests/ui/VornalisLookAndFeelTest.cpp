@@ -339,13 +339,12 @@ TEST_F (LookAndFeelTest, SharedInstanceLivesWhileAnOwnerHoldsIt)
     EXPECT_EQ (first, second);
     EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &first->lookAndFeel);
 
-    const auto oldAddress = reinterpret_cast<std::uintptr_t> (&first->lookAndFeel);
     first.reset();
     EXPECT_FALSE (watch.expired()) << "one editor closed, the other keeps it";
 
     second.reset();
     EXPECT_TRUE (watch.expired());
-    EXPECT_NE (reinterpret_cast<std::uintptr_t> (&juce::LookAndFeel::getDefaultLookAndFeel()), oldAddress)
+    EXPECT_EQ (dynamic_cast<VornalisLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr)
         << "JUCE's default reverts";
 
     applyTheme (ThemeColours::lightTheme);
