@@ -7,8 +7,9 @@
 namespace
 {
     // A peer that holds the file lock longer than this (hung, or stopped in a debugger) costs us
-    // the cross-process guarantee for one call rather than freezing the caller.
-    constexpr int interProcessLockTimeoutMs = 3000;
+    // the cross-process guarantee for one call rather than freezing the caller. Kept well below
+    // the services' 2000 ms thread-stop timeout, so a service never dies waiting here.
+    constexpr int interProcessLockTimeoutMs = 750;
     constexpr int numReferenceLines = 4;
 
     juce::PropertiesFile::Options makeOptions()

@@ -42,7 +42,9 @@ protected:
     void timerCallback() override;
 
     // Message thread. A view that analyses on hop boundaries moves the samples itself, in pulls
-    // that end on each boundary, so that no frame holds samples newer than its last one.
+    // that end on each boundary, so that no frame holds samples newer than its last one. Such a
+    // view must take every waiting sample on each tick, frozen or not, or the FIFO fills and the
+    // newest samples are dropped.
     void setViewDrainsFifo (bool shouldDrainItself) noexcept { viewDrainsFifo = shouldDrainItself; }
 
     SampleFifo fifo;
