@@ -491,11 +491,12 @@ TEST (LoudnessMeter, RingsKeepTheLastHourAndHalfHour)
 //==============================================================================
 TEST (LoudnessMeter, PeakFigureSpansThirtyBlocks)
 {
-    // One second at -10 dBFS (blocks 0 to 9), then -30 dBFS: the 3 s peak holds the burst until
-    // block 39 ends, 30 blocks after its last block.
+    // Two seconds at -30 dBFS, one at -10 (blocks 20 to 29, the end of the ring), then -30 again:
+    // the 3 s peak holds the burst until block 59 ends, 30 blocks after its last block.
     LoudnessMeter meter;
     meter.prepare (48000.0);
     const auto unit = unitSineBlock (48000.0);
+    feedSine (meter, unit, -30.0, 2.0);
     feedSine (meter, unit, -10.0, 1.0);
     for (int blocksAfter = 1; blocksAfter <= 30; ++blocksAfter)
     {
