@@ -40,6 +40,11 @@ double TestSignalGenerator::advancePhase (double current, double increment) noex
     current += increment;
     if (current >= twoPi)
         current -= twoPi;
+
+    // A step above 2 pi (a tone beyond the device's rate) would leave the phase growing, and the
+    // sine losing precision, sample after sample.
+    if (current >= twoPi)
+        current = std::fmod (current, twoPi);
     return current;
 }
 

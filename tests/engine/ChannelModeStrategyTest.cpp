@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -171,5 +172,55 @@ TEST (ChannelModeStrategy, OneChannelBlockIsLeftAloneByEveryMode)
         EXPECT_EQ (state.fastEnvelope, 0.0f);
         EXPECT_EQ (state.primaryRamp.getCurrentValue(), 1.0f);
         EXPECT_FALSE (state.primaryRamp.isSmoothing()) << "ramps must not start on a one-channel block";
+    }
+}
+
+TEST (ChannelModeStrategy, TransientModeSplitsByEnvelopeRatio)
+{
+    // From zero envelopes on a constant x, after n + 1 samples fast = x (1 - 0.98^(n+1)) and
+    // slow = x (1 - 0.9997^(n+1)); transientness t = 1 - slow / fast. The first sample has
+    // t = 1 - 0.0003 / 0.02 = 0.985; after seconds of steady signal t approaches 0.
+    constexpr float x = 0.5f;
+    constexpr int numSamples = 5 * 48000;
+    const auto transientness = [] (int n)
+    {
+        const double fast = 1.0 - std::pow (1.0 - 0.02, n + 1);
+        const double slow = 1.0 - std::pow (1.0 - 0.0003, n + 1);
+        return 1.0 - slow / fast;
+    };
+
+    struct Case
+    {
+        bool primary, secondary;
+        std::function<double (double t)> gain;
+        const char* name;
+    } cases[] = {
+        { true, false, [] (double t) { return t; }, "transient part only" },
+        { false, true, [] (double t) { return 1.0 - t; }, "tonal part only" },
+        { true, true, [] (double) { return 1.0; }, "both parts" },
+        { false, false, [] (double) { return 0.0; }, "neither part" },
+    };
+
+    for (const auto& c : cases)
+    {
+        StrategyState state;
+        state.primary = c.primary;
+        state.secondary = c.secondary;
+        state.primaryRamp.setCurrentAndTargetValue (c.primary ? 1.0f : 0.0f);
+        state.secondaryRamp.setCurrentAndTargetValue (c.secondary ? 1.0f : 0.0f);
+
+        juce::AudioBuffer<float> buffer (2, numSamples);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), x, numSamples);
+        TonalTransientStrategy strategy;
+        state.run (strategy, buffer);
+
+        EXPECT_NEAR (buffer.getSample (0, 0), x * c.gain (0.985), 1.0e-6f) << c.name << ": first sample";
+        for (int n : { 1, 10, 100, 1000, 10000, 48000, numSamples - 1 })
+        {
+            const auto expected = (float) (x * c.gain (transientness (n)));
+            EXPECT_NEAR (buffer.getSample (0, n), expected, 2.0e-4f) << c.name << ", sample " << n;
+            EXPECT_EQ (buffer.getSample (1, n), buffer.getSample (0, n)) << c.name << ", sample " << n;
+        }
     }
 }

@@ -487,3 +487,39 @@ TEST (LoudnessMeter, RingsKeepTheLastHourAndHalfHour)
     EXPECT_NEAR (meter.getLoudnessRange(), 0.0f, 1e-6f);
     EXPECT_NEAR (meter.getShortTermMax(), -20.0f, 0.05f) << "maxima last until a reset";
 }
+
+//==============================================================================
+TEST (LoudnessMeter, PeakFigureSpansThirtyBlocks)
+{
+    // Two seconds at -30 dBFS, one at -10 (blocks 20 to 29, the end of the ring), then -30 again:
+    // the 3 s peak holds the burst until block 59 ends, 30 blocks after its last block.
+    LoudnessMeter meter;
+    meter.prepare (48000.0);
+    const auto unit = unitSineBlock (48000.0);
+    feedSine (meter, unit, -30.0, 2.0);
+    feedSine (meter, unit, -10.0, 1.0);
+    for (int blocksAfter = 1; blocksAfter <= 30; ++blocksAfter)
+    {
+        feedSine (meter, unit, -30.0, 0.1);
+        EXPECT_NEAR (meter.getPeakDb(), blocksAfter < 30 ? -10.0f : -30.0f, 0.001f)
+            << blocksAfter << " blocks after the burst";
+    }
+}
+
+TEST (LoudnessMeter, PsrUsesTheRecentPeakAndPlrTheHighest)
+{
+    // A -10 dBFS second, then 5 s at -30 dBFS: the 3 s peak is back at -30 while the highest
+    // block peak stays -10. PSR is measured against the first, PLR against the second.
+    LoudnessMeter meter;
+    meter.prepare (48000.0);
+    const auto unit = unitSineBlock (48000.0);
+    feedSine (meter, unit, -10.0, 1.0);
+    feedSine (meter, unit, -30.0, 5.0);
+
+    ASSERT_NEAR (meter.getPeakDb(), -30.0f, 0.001f);
+    ASSERT_NEAR (meter.getPeakMax(), -10.0f, 0.001f);
+    ASSERT_GT (meter.getIntegratedLufs(), floorDb);
+    EXPECT_NEAR (meter.getPsr(), -30.0f - meter.getShortTermLufs(), 1e-4f);
+    EXPECT_NEAR (meter.getPsr(), 0.0f, 0.05f) << "a steady sine has a PSR of about 0";
+    EXPECT_NEAR (meter.getPlr(), -10.0f - meter.getIntegratedLufs(), 1e-4f);
+}

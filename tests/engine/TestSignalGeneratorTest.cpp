@@ -219,3 +219,47 @@ TEST (TestSignalGenerator, LevelAndInactivity)
     Fixture silent (TestSignalGenerator::silence, TestSignalGenerator::mono);
     EXPECT_EQ (silent.render (64).getMagnitude (0, 64), 0.0f);
 }
+
+TEST (TestSignalGenerator, PinkNoiseStartsFromTheFixedSeed)
+{
+    // The white values above through the pink filter, worked out by hand: b0..b5 from their
+    // recurrences, b6 delayed by one sample, (b0 + .. + b6 + 0.5362 x) x 0.11.
+    const float expected[] = { 0.152859628f, 0.208285196f, 0.309643502f, 0.267882027f, 0.243444970f };
+
+    Fixture fixture (TestSignalGenerator::pinkNoise, TestSignalGenerator::mono);
+    const auto buffer = fixture.render (5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR (buffer.getSample (0, i), expected[i], 1.0e-7f) << "sample " << i;
+}
+
+TEST (TestSignalGenerator, QuadratureRightLagsByAQuarterPeriod)
+{
+    // At 1 kHz and 48 kHz a quarter period is 12 samples.
+    Fixture fixture (TestSignalGenerator::sine, TestSignalGenerator::quadrature);
+    fixture.generator.frequencyHz = 1000.0f;
+    const auto buffer = fixture.render (480);
+    for (int i = 12; i < buffer.getNumSamples(); ++i)
+        ASSERT_NEAR (buffer.getSample (1, i), buffer.getSample (0, i - 12), 1.0e-5f) << "sample " << i;
+}
+
+TEST (TestSignalGenerator, SineAboveTheDeviceRateStaysAccurate)
+{
+    // 19 kHz on an 8 kHz device advances the phase by more than 2 pi per sample. Sample n must be
+    // sin (2 pi frac (19000 (n + 1) / 8000)) however long the generator has run; letting the phase
+    // grow costs precision with every sample.
+    constexpr double rate = 8000.0;
+    constexpr int numSamples = 2000000; // about four minutes
+    Fixture fixture (TestSignalGenerator::sine, TestSignalGenerator::mono);
+    fixture.generator.prepare (rate);
+    fixture.generator.frequencyHz = 19000.0f;
+    const auto buffer = fixture.render (numSamples);
+
+    double worst = 0.0;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        const long double cycles = 19000.0L * (n + 1) / (long double) rate;
+        const auto expected = (double) std::sin (2.0L * juce::MathConstants<long double>::pi * (cycles - std::floor (cycles)));
+        worst = std::max (worst, std::abs (buffer.getSample (0, n) - expected));
+    }
+    EXPECT_LT (worst, 1.0e-6);
+}

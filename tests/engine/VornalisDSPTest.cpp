@@ -332,3 +332,61 @@ TEST (VornalisAudioProcessor, OutputIsTheProcessedSignal)
     EXPECT_NEAR (buffer.getSample (0, blockSize - 1), 0.5f, 1.0e-6f);
     EXPECT_NEAR (buffer.getSample (1, blockSize - 1), 0.5f, 1.0e-6f);
 }
+
+TEST (VornalisDSP, TransientLengthSetsTheFastEnvelope)
+{
+    // A step from silence with only the transient part kept: the first output sample is
+    // x (1 - 0.0003 / c), with c = 1 - exp (-1 / (rate x length)) the fast envelope's coefficient.
+    struct Case
+    {
+        double rate;
+        float lengthMs;
+        const char* name;
+    } cases[] = {
+        { 48000.0, 8.0f, "8 ms at 48 kHz" },
+        { 44100.0, 1.0f, "1 ms at 44.1 kHz" },
+        { 96000.0, 5.0f, "5 ms at 96 kHz" },
+    };
+
+    constexpr float x = 0.5f;
+    for (const auto& c : cases)
+    {
+        VornalisDSP dsp;
+        dsp.setChannelMode (2);
+        dsp.setSecondaryEnable (false);
+        dsp.prepare ({ c.rate, (juce::uint32) blockSize, 2 });
+        dsp.setTransientLength (c.lengthMs);
+
+        auto buffer = makeConstant (blockSize, x, x);
+        run (dsp, buffer);
+
+        const double coeff = 1.0 - std::exp (-1.0 / (c.rate * c.lengthMs * 0.001));
+        EXPECT_NEAR (buffer.getSample (0, 0), x * (1.0 - 0.0003 / coeff), 1.0e-5) << c.name;
+        EXPECT_EQ (buffer.getSample (1, 0), buffer.getSample (0, 0)) << c.name;
+    }
+}
+
+TEST (VornalisDSP, TransientModeEnableFadesOverTenMilliseconds)
+{
+    // After a second at 1.0 the input drops to 0.5: the fast envelope falls below the slow one at
+    // once, so transientness is 0 and the output is the input times the tonal part's ramp.
+    VornalisDSP dsp;
+    dsp.setChannelMode (2);
+    prepare (dsp);
+    auto loud = makeConstant (48000, 1.0f, 1.0f);
+    run (dsp, loud);
+
+    dsp.setSecondaryEnable (false);
+    auto buffer = makeConstant (2048, 0.5f, 0.5f);
+    run (dsp, buffer);
+
+    constexpr int fadeSamples = 480; // 0.01 s at 48 kHz
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const float expected = 0.5f * juce::jmax (0.0f, 1.0f - (float) (i + 1) / fadeSamples);
+        ASSERT_NEAR (buffer.getSample (0, i), expected, 1.0e-5f) << "sample " << i;
+        ASSERT_EQ (buffer.getSample (1, i), buffer.getSample (0, i)) << "sample " << i;
+    }
+    EXPECT_GT (buffer.getSample (0, fadeSamples - 2), 0.0f) << "still fading one sample before the end";
+    EXPECT_EQ (buffer.getSample (0, fadeSamples - 1), 0.0f) << "silent from the fade's last sample on";
+}
