@@ -1,7 +1,5 @@
-// Developer tool: renders every control in every theme into PNG files, one sheet per theme plus
-// one picture of all three side by side, so a look change can be reviewed without opening the
-// plug-in. Usage: vornalis-gallery [output folder] [scale]; the folder defaults to "gallery"
-// beside the executable, the scale to 2.
+// The controls sheet: JUCE's controls as the shared look-and-feel draws them, then the product's
+// own pills, dropdowns, logo and dividers, each in the states a user meets.
 
 #include "ui/DropdownPill.h"
 #include "ui/Logo.h"
@@ -13,10 +11,11 @@
 #include "ui/VerticalDivider.h"
 #include "ui/VornalisLnfHolder.h"
 
+#include "GalleryRegistry.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -28,16 +27,6 @@ namespace
         int width, height;
         std::function<std::unique_ptr<juce::Component>()> make;
     };
-
-    template <typename ButtonType>
-    std::unique_ptr<juce::Component> button (std::unique_ptr<ButtonType> b, juce::Button::ButtonState state,
-                                             bool toggled = false, bool enabled = true)
-    {
-        b->setToggleState (toggled, juce::dontSendNotification);
-        b->setState (state);
-        b->setEnabled (enabled);
-        return b;
-    }
 
     std::unique_ptr<juce::Component> slider (juce::Slider::SliderStyle style, double value, bool enabled = true)
     {
@@ -87,6 +76,12 @@ namespace
         b->setState (state);
         holder->held = std::move (b);
         return holder;
+    }
+
+    std::unique_ptr<juce::Component> button (std::unique_ptr<juce::Button> b, juce::Button::ButtonState state,
+                                             bool toggled = false, bool enabled = true)
+    {
+        return inState (std::move (b), state, toggled, enabled);
     }
 
     std::unique_ptr<juce::Component> pill (const char* text, juce::Button::ButtonState state, bool toggled = false,
@@ -224,116 +219,11 @@ namespace
         return entries;
     }
 
-    const char* themeName (int theme)
-    {
-        return theme == ThemeColours::darkTheme ? "Dark" : theme == ThemeColours::lightTheme ? "Light" : "Balanced";
-    }
-
-    /** One theme's sheet: every entry in a column with its name beside it. */
-    juce::Image renderSheet (const std::vector<GalleryEntry>& entries, int theme, float scale, const juce::File& folder)
-    {
-        constexpr int margin = 16, labelWidth = 190, rowGap = 10;
-
-        int width = 0, height = margin + 30;
-        for (const auto& e : entries)
+    const gallery::Registrar controlsSheet (
+        "controls", 0,
+        [] (std::vector<gallery::Entry>& entries)
         {
-            width = juce::jmax (width, e.width);
-            height += e.height + rowGap;
-        }
-        width += 2 * margin + labelWidth;
-        height += margin;
-
-        juce::Image sheet (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
-                           juce::roundToInt ((float) height * scale), true);
-        juce::Graphics g (sheet);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        g.fillAll (ThemeColours::background);
-
-        g.setColour (ThemeColours::textStrong);
-        g.setFont (makeMonoBoldFont (16.0f));
-        g.drawText (themeName (theme), margin, margin, width - 2 * margin, 20, juce::Justification::centredLeft);
-
-        const auto themeFolder = folder.getChildFile (themeName (theme));
-        themeFolder.createDirectory();
-
-        int y = margin + 30;
-        for (const auto& e : entries)
-        {
-            auto component = e.make();
-            component->setBounds (0, 0, e.width, e.height);
-            component->setVisible (true);
-
-            const auto picture = component->createComponentSnapshot (component->getLocalBounds(), true, scale);
-            juce::PNGImageFormat().writeImageToStream (
-                picture, *themeFolder.getChildFile (e.name.replaceCharacter (' ', '-') + ".png").createOutputStream());
-
-            g.setColour (ThemeColours::textDim);
-            g.setFont (makeMonoFont (12.0f));
-            g.drawText (e.name, margin, y, labelWidth - 10, e.height, juce::Justification::centredLeft);
-            g.drawImage (picture, juce::Rectangle<int> (margin + labelWidth, y, e.width, e.height).toFloat());
-
-            y += e.height + rowGap;
-        }
-
-        return sheet;
-    }
-
-    void writePng (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        if (auto stream = file.createOutputStream())
-            juce::PNGImageFormat().writeImageToStream (image, *stream);
-    }
+            for (auto& e : makeEntries())
+                entries.push_back ({e.name, e.width, e.height, [make = e.make] (float) { return make(); }});
+        });
 } // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-
-    const auto folder =
-        argc > 1 ? juce::File::getCurrentWorkingDirectory().getChildFile (argv[1])
-                 : juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("gallery");
-    const auto scale = argc > 2 ? juce::jlimit (1.0f, 4.0f, (float) std::atof (argv[2])) : 2.0f;
-
-    folder.deleteRecursively();
-    if (!folder.createDirectory())
-    {
-        std::cerr << "cannot create " << folder.getFullPathName() << "\n";
-        return 1;
-    }
-
-    const auto entries = makeEntries();
-    const auto holder = getSharedLookAndFeel();
-    std::vector<juce::Image> sheets;
-
-    for (const auto theme : {ThemeColours::darkTheme, ThemeColours::lightTheme, ThemeColours::balancedTheme})
-    {
-        applyTheme (theme);
-        holder->lookAndFeel.applyThemeColours();
-
-        sheets.push_back (renderSheet (entries, theme, scale, folder));
-        writePng (sheets.back(), folder.getChildFile (juce::String ("controls-") + themeName (theme) + ".png"));
-    }
-
-    int width = 0, height = 0;
-    for (const auto& s : sheets)
-    {
-        width += s.getWidth();
-        height = juce::jmax (height, s.getHeight());
-    }
-
-    juce::Image all (juce::Image::ARGB, width, height, true);
-    {
-        juce::Graphics g (all);
-        int x = 0;
-        for (const auto& s : sheets)
-        {
-            g.drawImageAt (s, x, 0);
-            x += s.getWidth();
-        }
-    }
-    writePng (all, folder.getChildFile ("controls.png"));
-
-    std::cout << "wrote " << folder.getFullPathName() << "\n";
-    return 0;
-}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <optional>
+
+// Outside bytes (host state, the settings file, preset files, update answers, target-curve files)
+// reach an XML or JSON tree only through here: each reader states the size and nesting its format
+// can need, and anything beyond that, or anything malformed, is refused before JUCE's own readers,
+// which trust their input, see it.
+class InputCheck final
+{
+public:
+    struct Limits
+    {
+        size_t maxBytes;
+        int maxDepth; // elements (XML) or arrays and objects (JSON) open at once
+    };
+
+    // UTF-8 text; nullptr when refused.
+    static std::unique_ptr<juce::XmlElement> parseXml (const void* utf8, size_t numBytes, Limits limits);
+    static std::unique_ptr<juce::XmlElement> parseXml (const juce::String& text, Limits limits);
+    // A file larger than maxBytes is refused without being read.
+    static std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, Limits limits);
+
+    // Empty when refused.
+    static std::optional<juce::var> parseJson (const void* utf8, size_t numBytes, Limits limits);
+    static std::optional<juce::var> parseJson (const juce::String& text, Limits limits);
+    static std::optional<juce::var> parseJsonFile (const juce::File& file, Limits limits);
+
+    InputCheck() = delete;
+};
