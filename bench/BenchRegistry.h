@@ -24,8 +24,7 @@ namespace bench
     };
 
     // Median wall time of one call, in seconds.
-    template <typename Fn>
-    double medianSeconds (Fn&& fn, int repetitions)
+    template <typename Fn> double medianSeconds (Fn&& fn, int repetitions)
     {
         std::vector<double> times;
         times.reserve ((size_t) repetitions);
@@ -38,4 +37,4 @@ namespace bench
         std::nth_element (times.begin(), times.begin() + (long) times.size() / 2, times.end());
         return times[times.size() / 2];
     }
-}
+} // namespace bench

@@ -31,7 +31,7 @@ namespace
 
     struct Audio
     {
-        juce::AudioBuffer<float> planar { 2, numFrames };
+        juce::AudioBuffer<float> planar{2, numFrames};
         std::vector<float> interleaved = std::vector<float> ((size_t) numFrames * 2);
 
         Audio()
@@ -62,8 +62,8 @@ namespace
     Figures runLibebur128()
     {
         auto* st = ebur128_init (2, (unsigned long) sampleRate,
-                                 EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA
-                                     | EBUR128_MODE_SAMPLE_PEAK);
+                                 EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA |
+                                     EBUR128_MODE_SAMPLE_PEAK);
         const float* data = audio().interleaved.data();
         for (int start = 0; start < numFrames; start += hostBlock)
             ebur128_add_frames_float (st, data + 2 * start, (size_t) std::min (hostBlock, numFrames - start));
@@ -83,8 +83,8 @@ namespace
 
     Figures figuresOf (const ILufsSource& source, float momentary)
     {
-        return { momentary, source.getShortTermLufs(), source.getIntegratedLufs(), source.getLoudnessRange(),
-                 source.getPeakMax() };
+        return {momentary, source.getShortTermLufs(), source.getIntegratedLufs(), source.getLoudnessRange(),
+                source.getPeakMax()};
     }
 
     void printFigures (const char* who, const Figures& f)
@@ -93,8 +93,7 @@ namespace
                      f.shortTerm, f.integrated, f.range, f.peakDb);
     }
 
-    template <typename Ours>
-    double compare (const char* name, const char* ourLabel, Ours&& runOurs)
+    template <typename Ours> double compare (const char* name, const char* ourLabel, Ours&& runOurs)
     {
         std::vector<double> ourTimes, referenceTimes;
         for (int r = 0; r < repetitions; ++r)
@@ -120,7 +119,7 @@ namespace
     // Stands in for a view: copies the block into its own storage, as the real sinks do.
     struct CopyingSink final : public IAudioDataSink
     {
-        juce::AudioBuffer<float> storage { 2, hostBlock };
+        juce::AudioBuffer<float> storage{2, hostBlock};
 
         void pushSamples (const juce::AudioBuffer<float>& buffer) override
         {
@@ -131,61 +130,65 @@ namespace
 
         void setSampleRate (double) override {}
     };
-}
+} // namespace
 
-static bench::Registrar loudnessMode ("loudness", []
-{
-    LoudnessMeter meter;
-    auto& planar = audio().planar;
-    const auto runOurs = [&]
-    {
-        meter.prepare (sampleRate);
-        for (int start = 0; start < numFrames; start += hostBlock)
-            meter.process (juce::AudioBuffer<float> (const_cast<float* const*> (planar.getArrayOfReadPointers()), 2,
-                                                     start, std::min (hostBlock, numFrames - start)));
-    };
+static bench::Registrar loudnessMode ("loudness",
+                                      []
+                                      {
+                                          LoudnessMeter meter;
+                                          auto& planar = audio().planar;
+                                          const auto runOurs = [&]
+                                          {
+                                              meter.prepare (sampleRate);
+                                              for (int start = 0; start < numFrames; start += hostBlock)
+                                                  meter.process (juce::AudioBuffer<float> (
+                                                      const_cast<float* const*> (planar.getArrayOfReadPointers()), 2,
+                                                      start, std::min (hostBlock, numFrames - start)));
+                                          };
 
-    runOurs();
-    std::printf ("figures after the run:\n");
-    printFigures ("LoudnessMeter", figuresOf (meter, meter.getMomentaryLufs()));
-    printFigures ("libebur128", runLibebur128());
+                                          runOurs();
+                                          std::printf ("figures after the run:\n");
+                                          printFigures ("LoudnessMeter", figuresOf (meter, meter.getMomentaryLufs()));
+                                          printFigures ("libebur128", runLibebur128());
 
-    compare ("loudness_vs_libebur128", "LoudnessMeter", runOurs);
-    return 0;
-});
+                                          compare ("loudness_vs_libebur128", "LoudnessMeter", runOurs);
+                                          return 0;
+                                      });
 
-static bench::Registrar blockMode ("block", []
-{
-    juce::ScopedJuceInitialiser_GUI juceRuntime;
-    VornalisAudioProcessor processor;
-    CopyingSink sinks[4];
-    for (auto& sink : sinks)
-        processor.addDataSink (&sink);
+static bench::Registrar
+    blockMode ("block",
+               []
+               {
+                   juce::ScopedJuceInitialiser_GUI juceRuntime;
+                   VornalisAudioProcessor processor;
+                   CopyingSink sinks[4];
+                   for (auto& sink : sinks)
+                       processor.addDataSink (&sink);
 
-    juce::AudioBuffer<float> work (2, hostBlock);
-    juce::MidiBuffer midi;
-    auto& planar = audio().planar;
-    const auto runOurs = [&]
-    {
-        processor.prepareToPlay (sampleRate, hostBlock);
-        for (int start = 0; start < numFrames; start += hostBlock)
-        {
-            const int n = std::min (hostBlock, numFrames - start);
-            work.setSize (2, n, false, false, true);
-            for (int ch = 0; ch < 2; ++ch)
-                work.copyFrom (ch, 0, planar, ch, start, n);
-            processor.processBlock (work, midi);
-        }
-    };
+                   juce::AudioBuffer<float> work (2, hostBlock);
+                   juce::MidiBuffer midi;
+                   auto& planar = audio().planar;
+                   const auto runOurs = [&]
+                   {
+                       processor.prepareToPlay (sampleRate, hostBlock);
+                       for (int start = 0; start < numFrames; start += hostBlock)
+                       {
+                           const int n = std::min (hostBlock, numFrames - start);
+                           work.setSize (2, n, false, false, true);
+                           for (int ch = 0; ch < 2; ++ch)
+                               work.copyFrom (ch, 0, planar, ch, start, n);
+                           processor.processBlock (work, midi);
+                       }
+                   };
 
-    runOurs();
-    std::printf ("figures after the run:\n");
-    printFigures ("processor", figuresOf (processor, processor.dsp.loudnessMeter.getMomentaryLufs()));
-    printFigures ("libebur128", runLibebur128());
+                   runOurs();
+                   std::printf ("figures after the run:\n");
+                   printFigures ("processor", figuresOf (processor, processor.dsp.loudnessMeter.getMomentaryLufs()));
+                   printFigures ("libebur128", runLibebur128());
 
-    compare ("block_vs_libebur128", "processor", runOurs);
+                   compare ("block_vs_libebur128", "processor", runOurs);
 
-    for (auto& sink : sinks)
-        processor.removeDataSink (&sink);
-    return 0;
-});
+                   for (auto& sink : sinks)
+                       processor.removeDataSink (&sink);
+                   return 0;
+               });

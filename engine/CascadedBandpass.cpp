@@ -43,7 +43,7 @@ void CascadedBandpass::process (const juce::dsp::ProcessContextReplacing<float>&
     if (preparedChannels == 0)
         return;
 
-    if (! enabled.load (std::memory_order_acquire))
+    if (!enabled.load (std::memory_order_acquire))
     {
         if (lastFrequencyHz > 0.0f)
             clearStates();
@@ -60,14 +60,16 @@ void CascadedBandpass::process (const juce::dsp::ProcessContextReplacing<float>&
     {
         // The array maker does not allocate, and assigning into the shared coefficient objects
         // reuses their storage, so a redesign is safe on the audio thread.
-        const auto coefficients = juce::dsp::IIR::ArrayCoefficients<float>::makeBandPass (sampleRate, frequency, quality);
+        const auto coefficients =
+            juce::dsp::IIR::ArrayCoefficients<float>::makeBandPass (sampleRate, frequency, quality);
         *stage1.state = coefficients;
         *stage2.state = coefficients;
         lastFrequencyHz = frequency;
         lastQ = quality;
     }
 
-    auto block = context.getOutputBlock().getSubsetChannelBlock (0, juce::jmin (preparedChannels, context.getOutputBlock().getNumChannels()));
+    auto block = context.getOutputBlock().getSubsetChannelBlock (
+        0, juce::jmin (preparedChannels, context.getOutputBlock().getNumChannels()));
     const juce::dsp::ProcessContextReplacing<float> prepared (block);
     stage1.process (prepared);
     stage2.process (prepared);

@@ -25,15 +25,16 @@ public:
     void reset();
 
 private:
-    using Duplicator = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+    using Duplicator =
+        juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
 
     void clearStates();
 
     // The audition setting: frequency and Q are published before `enabled` (release) and read
     // after it (acquire), so an enabled block never sees values older than the request enabling it.
-    std::atomic<bool> enabled { false };
-    std::atomic<float> frequencyHz { 1000.0f };
-    std::atomic<float> q { 1.0f };
+    std::atomic<bool> enabled{false};
+    std::atomic<float> frequencyHz{1000.0f};
+    std::atomic<float> q{1.0f};
 
     // Audio thread only (and prepare/reset, which never run during process).
     Duplicator stage1, stage2;

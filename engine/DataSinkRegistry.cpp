@@ -51,13 +51,12 @@ void DataSinkRegistry::broadcastSampleRate (double sampleRate)
 }
 
 void DataSinkRegistry::sendGhostSamples (const juce::AudioBuffer<float>& mainBuffer,
-                                         const juce::AudioBuffer<float>& sidechainBuffer,
-                                         bool sidechainPresent,
+                                         const juce::AudioBuffer<float>& sidechainBuffer, bool sidechainPresent,
                                          bool referenceListen)
 {
     const juce::SpinLock::ScopedLockType sl (lock);
     auto* g = ghost.load();
-    if (g == nullptr || ! sidechainPresent)
+    if (g == nullptr || !sidechainPresent)
         return;
 
     g->pushGhostSamples (referenceListen ? mainBuffer : sidechainBuffer);

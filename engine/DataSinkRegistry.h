@@ -24,10 +24,8 @@ public:
     // Audio thread; nothing here allocates.
     void broadcastSamples (const juce::AudioBuffer<float>& buffer);
     void broadcastTransportInfo (double ppqAtBlockEnd, bool isPlaying);
-    void sendGhostSamples (const juce::AudioBuffer<float>& mainBuffer,
-                           const juce::AudioBuffer<float>& sidechainBuffer,
-                           bool sidechainPresent,
-                           bool referenceListen);
+    void sendGhostSamples (const juce::AudioBuffer<float>& mainBuffer, const juce::AudioBuffer<float>& sidechainBuffer,
+                           bool sidechainPresent, bool referenceListen);
 
     // Whichever thread prepares the processor.
     void broadcastSampleRate (double sampleRate);
@@ -35,7 +33,7 @@ public:
 private:
     juce::SpinLock lock;
     std::vector<IAudioDataSink*> sinks;
-    std::atomic<IGhostDataSink*> ghost { nullptr };
+    std::atomic<IGhostDataSink*> ghost{nullptr};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DataSinkRegistry)
 };

@@ -17,15 +17,9 @@ public:
 
     // Audio thread. The ramps are output-enable gains (0 or 1) ramped over 0.01 s; the coefficients
     // are one-pole smoothing factors per sample.
-    virtual void process (const juce::dsp::ProcessContextReplacing<float>& context,
-                          const bool& primaryEnable,
-                          const bool& secondaryEnable,
-                          Ramp& primaryRamp,
-                          Ramp& secondaryRamp,
-                          float fastCoeff,
-                          float slowCoeff,
-                          float& fastEnvelope,
-                          float& slowEnvelope) = 0;
+    virtual void process (const juce::dsp::ProcessContextReplacing<float>& context, const bool& primaryEnable,
+                          const bool& secondaryEnable, Ramp& primaryRamp, Ramp& secondaryRamp, float fastCoeff,
+                          float slowCoeff, float& fastEnvelope, float& slowEnvelope) = 0;
 
     virtual void reset() = 0;
 };

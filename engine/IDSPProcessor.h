@@ -13,9 +13,9 @@ public:
     virtual void process (juce::AudioBuffer<float>& buffer) = 0; // audio thread, in place
     virtual void reset() = 0;
 
-    virtual void setChannelMode (int mode) = 0;         // message thread: 0 M/S, 1 L/R, 2 TRN
-    virtual void setGain (float gainDb) = 0;            // dB
-    virtual void setDryWet (float wetProportion) = 0;   // 0..1
+    virtual void setChannelMode (int mode) = 0;       // message thread: 0 M/S, 1 L/R, 2 TRN
+    virtual void setGain (float gainDb) = 0;          // dB
+    virtual void setDryWet (float wetProportion) = 0; // 0..1
     virtual void setBypass (bool shouldBypass) = 0;
     virtual void setPrimaryEnable (bool enabled) = 0;
     virtual void setSecondaryEnable (bool enabled) = 0;

@@ -9,15 +9,9 @@ public:
     LRStereoStrategy() = default;
 
     void prepare (const juce::dsp::ProcessSpec&) override {}
-    void process (const juce::dsp::ProcessContextReplacing<float>& context,
-                  const bool& primaryEnable,
-                  const bool& secondaryEnable,
-                  Ramp& primaryRamp,
-                  Ramp& secondaryRamp,
-                  float fastCoeff,
-                  float slowCoeff,
-                  float& fastEnvelope,
-                  float& slowEnvelope) override;
+    void process (const juce::dsp::ProcessContextReplacing<float>& context, const bool& primaryEnable,
+                  const bool& secondaryEnable, Ramp& primaryRamp, Ramp& secondaryRamp, float fastCoeff, float slowCoeff,
+                  float& fastEnvelope, float& slowEnvelope) override;
     void reset() override {}
 
 private:

@@ -15,23 +15,32 @@ namespace
 
     float toLufs (double meanSquare)
     {
-        if (! (meanSquare > silentMeanSquare))
+        if (!(meanSquare > silentMeanSquare))
             return LoudnessMeter::floorDb;
         return (float) std::max (10.0 * std::log10 (meanSquare) + loudnessOffsetDb, (double) LoudnessMeter::floorDb);
     }
 
-    float toDb (double peak) { return (float) std::max (20.0 * std::log10 (peak), (double) LoudnessMeter::floorDb); }
+    float toDb (double peak)
+    {
+        return (float) std::max (20.0 * std::log10 (peak), (double) LoudnessMeter::floorDb);
+    }
 
-    bool isMeasured (float figure) { return figure > LoudnessMeter::floorDb; }
+    bool isMeasured (float figure)
+    {
+        return figure > LoudnessMeter::floorDb;
+    }
 
-    double toFloatPrecision (double x) { return (double) (float) x; }
+    double toFloatPrecision (double x)
+    {
+        return (double) (float) x;
+    }
 
     void sanitiseState (double& z)
     {
-        if (! std::isfinite (z) || std::abs (z) < tinyState)
+        if (!std::isfinite (z) || std::abs (z) < tinyState)
             z = 0.0;
     }
-}
+} // namespace
 
 LoudnessMeter::LoudnessMeter()
     : integratedRing ((size_t) integratedCapacity, 0.0f)
@@ -177,14 +186,14 @@ void LoudnessMeter::endBlock()
 
     // A NaN or infinite input sample would otherwise stick in the recursions and the running sums
     // for good; such a block counts as silent and the filters start afresh.
-    if (! std::isfinite (meanSquare))
+    if (!std::isfinite (meanSquare))
     {
         meanSquare = 0.0f;
         blockPeak = 0.0f;
         channels = {};
     }
     for (auto& c : channels)
-        for (auto* z : { &c.z1Shelf, &c.z2Shelf, &c.z1HighPass, &c.z2HighPass })
+        for (auto* z : {&c.z1Shelf, &c.z2Shelf, &c.z1HighPass, &c.z2HighPass})
             sanitiseState (*z);
 
     // Sliding 3 s window with running sums for the 400 ms and 3 s means.
@@ -203,11 +212,11 @@ void LoudnessMeter::endBlock()
     figures.momentaryLufs = toLufs (momentaryMeanSquare);
     figures.shortTermLufs = toLufs (shortTermMeanSquare);
 
-    if (isMeasured (figures.momentaryLufs)
-        && (! isMeasured (figures.momentaryMax) || figures.momentaryLufs > figures.momentaryMax))
+    if (isMeasured (figures.momentaryLufs) &&
+        (!isMeasured (figures.momentaryMax) || figures.momentaryLufs > figures.momentaryMax))
         figures.momentaryMax = figures.momentaryLufs;
-    if (isMeasured (figures.shortTermLufs)
-        && (! isMeasured (figures.shortTermMax) || figures.shortTermLufs > figures.shortTermMax))
+    if (isMeasured (figures.shortTermLufs) &&
+        (!isMeasured (figures.shortTermMax) || figures.shortTermLufs > figures.shortTermMax))
         figures.shortTermMax = figures.shortTermLufs;
 
     peakRing[(size_t) peakIndex] = blockPeak;
@@ -219,7 +228,7 @@ void LoudnessMeter::endBlock()
     if (blockPeak > silentPeak)
     {
         const float blockPeakDb = toDb (blockPeak);
-        if (! isMeasured (figures.peakMax) || blockPeakDb > figures.peakMax)
+        if (!isMeasured (figures.peakMax) || blockPeakDb > figures.peakMax)
             figures.peakMax = blockPeakDb;
     }
 
@@ -282,14 +291,15 @@ void LoudnessMeter::recomputeIntegrated()
     };
 
     double absoluteMean = 0.0;
-    if (! gatedMean (absoluteGate, absoluteMean))
+    if (!gatedMean (absoluteGate, absoluteMean))
     {
         figures.integratedLufs = floorDb;
         return;
     }
 
     const double ungatedLufs = 10.0 * std::log10 (absoluteMean) + loudnessOffsetDb;
-    const double relativeGate = std::max (std::pow (10.0, (ungatedLufs - 10.0 - loudnessOffsetDb) / 10.0), absoluteGate);
+    const double relativeGate =
+        std::max (std::pow (10.0, (ungatedLufs - 10.0 - loudnessOffsetDb) / 10.0), absoluteGate);
 
     double relativeMean = 0.0;
     figures.integratedLufs = gatedMean (relativeGate, relativeMean)

@@ -69,9 +69,9 @@ private:
 
     struct PublishedFigures
     {
-        std::atomic<float> momentaryLufs { floorDb }, shortTermLufs { floorDb }, integratedLufs { floorDb },
-            peakDb { floorDb }, psr { 0.0f }, loudnessRange { floorDb }, momentaryMax { floorDb },
-            shortTermMax { floorDb }, peakMax { floorDb }, plr { 0.0f };
+        std::atomic<float> momentaryLufs{floorDb}, shortTermLufs{floorDb}, integratedLufs{floorDb}, peakDb{floorDb},
+            psr{0.0f}, loudnessRange{floorDb}, momentaryMax{floorDb}, shortTermMax{floorDb}, peakMax{floorDb},
+            plr{0.0f};
     };
 
     static float load (const std::atomic<float>& figure) { return figure.load (std::memory_order_relaxed); }
@@ -90,16 +90,16 @@ private:
     Biquad shelf, highPass;
 
     // Audio thread only from here to `figures`.
-    std::array<ChannelState, 2> channels {};
+    std::array<ChannelState, 2> channels{};
     int samplesInBlock = 0;
     double blockSumSquares = 0.0;
     float blockPeak = 0.0f;
 
-    std::array<float, shortTermBlocks> window {};
+    std::array<float, shortTermBlocks> window{};
     int windowIndex = 0, windowCount = 0;
     double momentarySum = 0.0, shortTermSum = 0.0;
 
-    std::array<float, shortTermBlocks> peakRing {};
+    std::array<float, shortTermBlocks> peakRing{};
     int peakIndex = 0, peakCount = 0;
 
     std::vector<float> integratedRing; // momentary mean squares
@@ -112,7 +112,7 @@ private:
     Figures figures;            // the audio thread's working copy
     PublishedFigures published; // what readers see
 
-    std::atomic<bool> resetRequested { false }; // set by any thread, taken by the audio thread
+    std::atomic<bool> resetRequested{false}; // set by any thread, taken by the audio thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoudnessMeter)
 };

@@ -1,14 +1,7 @@
 #include "engine/MidSideStrategy.h"
 
-void MidSideStrategy::process (const juce::dsp::ProcessContextReplacing<float>& context,
-                               const bool& primaryEnable,
-                               const bool& secondaryEnable,
-                               Ramp&,
-                               Ramp&,
-                               float,
-                               float,
-                               float&,
-                               float&)
+void MidSideStrategy::process (const juce::dsp::ProcessContextReplacing<float>& context, const bool& primaryEnable,
+                               const bool& secondaryEnable, Ramp&, Ramp&, float, float, float&, float&)
 {
     auto& block = context.getOutputBlock();
     if (block.getNumChannels() < 2)

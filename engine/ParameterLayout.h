@@ -19,15 +19,15 @@ namespace ParamIds
     inline constexpr const char* testSignalSweepRate = "testSignalSweepRate";
 
     // The six that drive the DSP, in the order they are forwarded.
-    inline constexpr const char* processing[] = { gain, dryWet, bypass, outputPrimaryEnable,
-                                                  outputSecondaryEnable, transientLength };
-}
+    inline constexpr const char* processing[] = {
+        gain, dryWet, bypass, outputPrimaryEnable, outputSecondaryEnable, transientLength};
+} // namespace ParamIds
 
 namespace ParamChoices
 {
     // Indices are the generator's type and stereo-mode values.
     extern const juce::StringArray testSignalTypes;
     extern const juce::StringArray testSignalStereoModes;
-}
+} // namespace ParamChoices
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

@@ -2,7 +2,8 @@
 #include "engine/ParameterLayout.h"
 
 ParameterListener::ParameterListener (juce::AudioProcessorValueTreeState& tree, IDSPProcessor& dspToDrive)
-    : apvts (tree), dsp (dspToDrive)
+    : apvts (tree)
+    , dsp (dspToDrive)
 {
 }
 

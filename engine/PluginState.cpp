@@ -1,21 +1,21 @@
 #include "engine/PluginState.h"
 
-const juce::Identifier StateIds::pluginState { "PluginState" };
-const juce::Identifier StateIds::version { "version" };
-const juce::Identifier StateIds::display { "Display" };
-const juce::Identifier StateIds::displaySettingsLegacy { "DisplaySettings" };
-const juce::Identifier StateIds::channelMode { "channelMode" };
-const juce::Identifier StateIds::viewMode { "viewMode" };
-const juce::Identifier StateIds::vScale { "vScale" };
-const juce::Identifier StateIds::timeDivision { "timeDivision" };
-const juce::Identifier StateIds::spectralColoring { "spectralColoring" };
-const juce::Identifier StateIds::fftOrder { "fftOrder" };
-const juce::Identifier StateIds::overlapFactor { "overlapFactor" };
-const juce::Identifier StateIds::curveDecay { "curveDecay" };
-const juce::Identifier StateIds::slope { "slope" };
-const juce::Identifier StateIds::presetName { "presetName" };
-const juce::Identifier StateIds::primaryVisible { "primaryVisible" };
-const juce::Identifier StateIds::secondaryVisible { "secondaryVisible" };
+const juce::Identifier StateIds::pluginState{"PluginState"};
+const juce::Identifier StateIds::version{"version"};
+const juce::Identifier StateIds::display{"Display"};
+const juce::Identifier StateIds::displaySettingsLegacy{"DisplaySettings"};
+const juce::Identifier StateIds::channelMode{"channelMode"};
+const juce::Identifier StateIds::viewMode{"viewMode"};
+const juce::Identifier StateIds::vScale{"vScale"};
+const juce::Identifier StateIds::timeDivision{"timeDivision"};
+const juce::Identifier StateIds::spectralColoring{"spectralColoring"};
+const juce::Identifier StateIds::fftOrder{"fftOrder"};
+const juce::Identifier StateIds::overlapFactor{"overlapFactor"};
+const juce::Identifier StateIds::curveDecay{"curveDecay"};
+const juce::Identifier StateIds::slope{"slope"};
+const juce::Identifier StateIds::presetName{"presetName"};
+const juce::Identifier StateIds::primaryVisible{"primaryVisible"};
+const juce::Identifier StateIds::secondaryVisible{"secondaryVisible"};
 
 void saveState (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& displayState,
                 juce::MemoryBlock& destination)
@@ -31,8 +31,8 @@ void saveState (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);
 }
 
-bool restoreState (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& displayState,
-                   const void* data, int sizeInBytes)
+bool restoreState (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& displayState, const void* data,
+                   int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 0)
         return false;
@@ -42,7 +42,7 @@ bool restoreState (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& d
         return false;
 
     auto root = juce::ValueTree::fromXml (*xml);
-    if (! root.isValid() || ! root.hasType (StateIds::pluginState))
+    if (!root.isValid() || !root.hasType (StateIds::pluginState))
         return false;
 
     auto parameters = root.getChildWithName (apvts.state.getType());
@@ -50,7 +50,7 @@ bool restoreState (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& d
         apvts.replaceState (parameters);
 
     auto display = root.getChildWithName (displayState.getType());
-    if (! display.isValid() && displayState.hasType (StateIds::display))
+    if (!display.isValid() && displayState.hasType (StateIds::display))
         display = root.getChildWithName (StateIds::displaySettingsLegacy);
 
     if (display.isValid())

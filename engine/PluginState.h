@@ -23,7 +23,7 @@ namespace StateIds
     extern const juce::Identifier secondaryVisible;
 
     inline constexpr int currentVersion = 1;
-}
+} // namespace StateIds
 
 // Writes "PluginState" {version, parameters, copy of the display tree} as JUCE binary XML.
 void saveState (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& displayState,
@@ -31,5 +31,5 @@ void saveState (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree
 
 // Applies a blob written by saveState. Returns true when it carried a parameter state; a blob
 // that does not match the format changes nothing.
-bool restoreState (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& displayState,
-                   const void* data, int sizeInBytes);
+bool restoreState (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& displayState, const void* data,
+                   int sizeInBytes);

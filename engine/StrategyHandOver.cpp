@@ -28,7 +28,8 @@ void StrategyHandOver::adopt (std::unique_ptr<IChannelModeStrategy>& current) no
         return;
 
     IChannelModeStrategy* expected = nullptr;
-    if (! retiredSlot.compare_exchange_strong (expected, current.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+    if (!retiredSlot.compare_exchange_strong (expected, current.get(), std::memory_order_acq_rel,
+                                              std::memory_order_acquire))
         return;
 
     // The old strategy now belongs to the retired slot and may be deleted at any moment.

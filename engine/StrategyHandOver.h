@@ -30,8 +30,8 @@ public:
     void adopt (std::unique_ptr<IChannelModeStrategy>& current) noexcept;
 
 private:
-    std::atomic<IChannelModeStrategy*> pendingSlot { nullptr };
-    std::atomic<IChannelModeStrategy*> retiredSlot { nullptr };
+    std::atomic<IChannelModeStrategy*> pendingSlot{nullptr};
+    std::atomic<IChannelModeStrategy*> retiredSlot{nullptr};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StrategyHandOver)
 };

@@ -10,8 +10,11 @@ namespace
     constexpr uint64_t lcgIncrement = 11ull;
     constexpr uint64_t lcgMask = (1ull << 48) - 1;
 
-    float finiteOr (float value, float fallback) { return std::isfinite (value) ? value : fallback; }
-}
+    float finiteOr (float value, float fallback)
+    {
+        return std::isfinite (value) ? value : fallback;
+    }
+} // namespace
 
 void TestSignalGenerator::prepare (double newSampleRate)
 {
@@ -52,7 +55,7 @@ void TestSignalGenerator::render (juce::AudioBuffer<float>& buffer)
 {
     const int numSamples = buffer.getNumSamples();
     const int numChannels = buffer.getNumChannels();
-    if (! active || numSamples == 0 || numChannels == 0)
+    if (!active || numSamples == 0 || numChannels == 0)
         return;
 
     const float level = finiteOr (levelDb, floorDb);
@@ -75,65 +78,74 @@ void TestSignalGenerator::render (juce::AudioBuffer<float>& buffer)
 
         switch (type)
         {
-            case sine:
-            case sweep:
+        case sine:
+        case sweep:
+        {
+            double increment = sineIncrement;
+            if (type == sweep)
             {
-                double increment = sineIncrement;
-                if (type == sweep)
-                {
-                    sweepFrequencyHz += sweepStepHz;
-                    while (sweepFrequencyHz > maxFrequencyHz)
-                        sweepFrequencyHz -= sweepSpanHz;
-                    while (sweepFrequencyHz < minFrequencyHz)
-                        sweepFrequencyHz += sweepSpanHz;
-                    increment = sweepFrequencyHz * twoPi / sampleRate;
-                }
-
-                phase = advancePhase (phase, increment);
-                primary = (float) std::sin (phase);
-
-                if (stereoMode == quadrature)
-                {
-                    left[i] = primary * gain;
-                    if (right != nullptr)
-                        right[i] = (float) std::sin (phase - halfPi) * gain;
-                    continue;
-                }
-
-                if (stereoMode == decorrelated)
-                {
-                    secondPhase = advancePhase (secondPhase, increment);
-                    second = (float) std::sin (secondPhase);
-                }
-                break;
+                sweepFrequencyHz += sweepStepHz;
+                while (sweepFrequencyHz > maxFrequencyHz)
+                    sweepFrequencyHz -= sweepSpanHz;
+                while (sweepFrequencyHz < minFrequencyHz)
+                    sweepFrequencyHz += sweepSpanHz;
+                increment = sweepFrequencyHz * twoPi / sampleRate;
             }
 
-            case whiteNoise:
-                primary = nextWhite (noiseState);
-                if (needsSecond)
-                    second = nextWhite (secondNoiseState);
-                break;
+            phase = advancePhase (phase, increment);
+            primary = (float) std::sin (phase);
 
-            case pinkNoise:
-                primary = pinkFilter.process (nextWhite (noiseState));
-                if (needsSecond)
-                    second = secondPinkFilter.process (nextWhite (secondNoiseState));
-                break;
+            if (stereoMode == quadrature)
+            {
+                left[i] = primary * gain;
+                if (right != nullptr)
+                    right[i] = (float) std::sin (phase - halfPi) * gain;
+                continue;
+            }
 
-            default:
-                break;
+            if (stereoMode == decorrelated)
+            {
+                secondPhase = advancePhase (secondPhase, increment);
+                second = (float) std::sin (secondPhase);
+            }
+            break;
+        }
+
+        case whiteNoise:
+            primary = nextWhite (noiseState);
+            if (needsSecond)
+                second = nextWhite (secondNoiseState);
+            break;
+
+        case pinkNoise:
+            primary = pinkFilter.process (nextWhite (noiseState));
+            if (needsSecond)
+                second = secondPinkFilter.process (nextWhite (secondNoiseState));
+            break;
+
+        default:
+            break;
         }
 
         float l = gain * primary;
         float r = l;
         switch (stereoMode)
         {
-            case antiPhase: r = -l; break;
-            case leftOnly: r = 0.0f; break;
-            case rightOnly: l = 0.0f; break;
-            case decorrelated:
-            case quadrature: r = gain * second; break;
-            default: break;
+        case antiPhase:
+            r = -l;
+            break;
+        case leftOnly:
+            r = 0.0f;
+            break;
+        case rightOnly:
+            l = 0.0f;
+            break;
+        case decorrelated:
+        case quadrature:
+            r = gain * second;
+            break;
+        default:
+            break;
         }
 
         left[i] = l;

@@ -1,13 +1,8 @@
 #include "engine/TonalTransientStrategy.h"
 
 void TonalTransientStrategy::process (const juce::dsp::ProcessContextReplacing<float>& context,
-                                      const bool& primaryEnable,
-                                      const bool& secondaryEnable,
-                                      Ramp& primaryRamp,
-                                      Ramp& secondaryRamp,
-                                      float fastCoeff,
-                                      float slowCoeff,
-                                      float& fastEnvelope,
+                                      const bool& primaryEnable, const bool& secondaryEnable, Ramp& primaryRamp,
+                                      Ramp& secondaryRamp, float fastCoeff, float slowCoeff, float& fastEnvelope,
                                       float& slowEnvelope)
 {
     // Below this the fast envelope counts as silence, where transientness has no meaning.

@@ -6,7 +6,7 @@ namespace
 {
     constexpr int mainInputBus = 0;
     constexpr int sidechainBus = 1;
-}
+} // namespace
 
 juce::AudioProcessor::BusesProperties VornalisAudioProcessor::makeBuses()
 {
@@ -17,10 +17,10 @@ juce::AudioProcessor::BusesProperties VornalisAudioProcessor::makeBuses()
 }
 
 VornalisAudioProcessor::VornalisAudioProcessor()
-    : juce::AudioProcessor (makeBuses()),
-      apvts (*this, nullptr, "Parameters", createParameterLayout()),
-      displayState (StateIds::display),
-      updateChecker (JucePlugin_VersionString)
+    : juce::AudioProcessor (makeBuses())
+    , apvts (*this, nullptr, "Parameters", createParameterLayout())
+    , displayState (StateIds::display)
+    , updateChecker (JucePlugin_VersionString)
 {
     parameterListener = std::make_unique<ParameterListener> (apvts, dsp);
     for (auto* id : ParamIds::processing)
@@ -40,12 +40,15 @@ VornalisAudioProcessor::VornalisAudioProcessor()
 
 VornalisAudioProcessor::~VornalisAudioProcessor() = default;
 
-const juce::String VornalisAudioProcessor::getName() const { return "Vornalis"; }
+const juce::String VornalisAudioProcessor::getName() const
+{
+    return "Vornalis";
+}
 
 void VornalisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    dsp.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock),
-                   (juce::uint32) getTotalNumInputChannels() });
+    dsp.prepare (
+        {sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock), (juce::uint32) getTotalNumInputChannels()});
     testSignal.prepare (sampleRate);
     sinkRegistry.broadcastSampleRate (sampleRate);
 }
@@ -111,8 +114,8 @@ void VornalisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     dsp.process (buffer);
 
-    const auto elapsedMs = (double) (juce::Time::getHighResolutionTicks() - startTicks)
-                           / (double) juce::Time::getHighResolutionTicksPerSecond() * 1000.0;
+    const auto elapsedMs = (double) (juce::Time::getHighResolutionTicks() - startTicks) /
+                           (double) juce::Time::getHighResolutionTicksPerSecond() * 1000.0;
     performanceStats.update (elapsedMs, getSampleRate(), numSamples);
 }
 
@@ -133,10 +136,22 @@ void VornalisAudioProcessor::renderTestSignal (juce::AudioBuffer<float>& mainInp
     testSignal.render (mainInput);
 }
 
-double VornalisAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool VornalisAudioProcessor::acceptsMidi() const { return false; }
-bool VornalisAudioProcessor::producesMidi() const { return false; }
-bool VornalisAudioProcessor::isMidiEffect() const { return false; }
+double VornalisAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool VornalisAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool VornalisAudioProcessor::producesMidi() const
+{
+    return false;
+}
+bool VornalisAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
 
 void VornalisAudioProcessor::reset()
 {
@@ -153,11 +168,23 @@ juce::AudioProcessorEditor* VornalisAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-bool VornalisAudioProcessor::hasEditor() const { return true; }
-int VornalisAudioProcessor::getNumPrograms() { return 1; }
-int VornalisAudioProcessor::getCurrentProgram() { return 0; }
+bool VornalisAudioProcessor::hasEditor() const
+{
+    return true;
+}
+int VornalisAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int VornalisAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void VornalisAudioProcessor::setCurrentProgram (int) {}
-const juce::String VornalisAudioProcessor::getProgramName (int) { return {}; }
+const juce::String VornalisAudioProcessor::getProgramName (int)
+{
+    return {};
+}
 void VornalisAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void VornalisAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -183,26 +210,62 @@ bool VornalisAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
     if (layouts.inputBuses.size() > 1)
     {
         const auto& sidechainSet = layouts.inputBuses.getReference (sidechainBus);
-        if (! sidechainSet.isDisabled() && sidechainSet != stereo)
+        if (!sidechainSet.isDisabled() && sidechainSet != stereo)
             return false;
     }
 
     return true;
 }
 
-float VornalisAudioProcessor::getShortTermLufs() const { return dsp.loudnessMeter.getShortTermLufs(); }
-float VornalisAudioProcessor::getIntegratedLufs() const { return dsp.loudnessMeter.getIntegratedLufs(); }
-float VornalisAudioProcessor::getPsr() const { return dsp.loudnessMeter.getPsr(); }
-float VornalisAudioProcessor::getLoudnessRange() const { return dsp.loudnessMeter.getLoudnessRange(); }
-float VornalisAudioProcessor::getMomentaryMax() const { return dsp.loudnessMeter.getMomentaryMax(); }
-float VornalisAudioProcessor::getShortTermMax() const { return dsp.loudnessMeter.getShortTermMax(); }
-float VornalisAudioProcessor::getPeakMax() const { return dsp.loudnessMeter.getPeakMax(); }
-float VornalisAudioProcessor::getPlr() const { return dsp.loudnessMeter.getPlr(); }
-void VornalisAudioProcessor::requestReset() { dsp.loudnessMeter.requestReset(); }
+float VornalisAudioProcessor::getShortTermLufs() const
+{
+    return dsp.loudnessMeter.getShortTermLufs();
+}
+float VornalisAudioProcessor::getIntegratedLufs() const
+{
+    return dsp.loudnessMeter.getIntegratedLufs();
+}
+float VornalisAudioProcessor::getPsr() const
+{
+    return dsp.loudnessMeter.getPsr();
+}
+float VornalisAudioProcessor::getLoudnessRange() const
+{
+    return dsp.loudnessMeter.getLoudnessRange();
+}
+float VornalisAudioProcessor::getMomentaryMax() const
+{
+    return dsp.loudnessMeter.getMomentaryMax();
+}
+float VornalisAudioProcessor::getShortTermMax() const
+{
+    return dsp.loudnessMeter.getShortTermMax();
+}
+float VornalisAudioProcessor::getPeakMax() const
+{
+    return dsp.loudnessMeter.getPeakMax();
+}
+float VornalisAudioProcessor::getPlr() const
+{
+    return dsp.loudnessMeter.getPlr();
+}
+void VornalisAudioProcessor::requestReset()
+{
+    dsp.loudnessMeter.requestReset();
+}
 
-void VornalisAudioProcessor::addDataSink (IAudioDataSink* sink) { sinkRegistry.add (sink); }
-void VornalisAudioProcessor::removeDataSink (IAudioDataSink* sink) { sinkRegistry.remove (sink); }
-void VornalisAudioProcessor::setGhostDataSink (IGhostDataSink* ghostSink) { sinkRegistry.setGhost (ghostSink); }
+void VornalisAudioProcessor::addDataSink (IAudioDataSink* sink)
+{
+    sinkRegistry.add (sink);
+}
+void VornalisAudioProcessor::removeDataSink (IAudioDataSink* sink)
+{
+    sinkRegistry.remove (sink);
+}
+void VornalisAudioProcessor::setGhostDataSink (IGhostDataSink* ghostSink)
+{
+    sinkRegistry.setGhost (ghostSink);
+}
 
 // Both the VST3 wrapper and the standalone holder create the processor through this.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -17,8 +17,7 @@
 
 // The plug-in's processor. Members are public where the editor, the footer and the presets use
 // them directly; their declaration order is the reverse of the teardown the destructor relies on.
-class VornalisAudioProcessor final : public juce::AudioProcessor,
-                                     public ILufsSource
+class VornalisAudioProcessor final : public juce::AudioProcessor, public ILufsSource
 {
 public:
     VornalisAudioProcessor();
@@ -82,9 +81,9 @@ public:
         std::atomic<float>* sweepRate = nullptr;
     } testSignalValues;
 
-    std::atomic<bool> referenceListen { false };  // written by the editor, read once per block
-    std::atomic<bool> sidechainPresent { false }; // written every block, polled by the editor
-    std::atomic<double> hostBpm { 120.0 };        // last tempo the host reported
+    std::atomic<bool> referenceListen{false};  // written by the editor, read once per block
+    std::atomic<bool> sidechainPresent{false}; // written every block, polled by the editor
+    std::atomic<double> hostBpm{120.0};        // last tempo the host reported
 
 private:
     static BusesProperties makeBuses();

@@ -13,9 +13,12 @@ std::unique_ptr<IChannelModeStrategy> VornalisDSP::makeStrategy (int mode)
 {
     switch (mode)
     {
-        case 1: return std::make_unique<LRStereoStrategy>();
-        case 2: return std::make_unique<TonalTransientStrategy>();
-        default: return std::make_unique<MidSideStrategy>();
+    case 1:
+        return std::make_unique<LRStereoStrategy>();
+    case 2:
+        return std::make_unique<TonalTransientStrategy>();
+    default:
+        return std::make_unique<MidSideStrategy>();
     }
 }
 
@@ -108,7 +111,7 @@ void VornalisDSP::readBlockSettings() noexcept
 
 void VornalisDSP::process (juce::AudioBuffer<float>& buffer)
 {
-    if (! prepared.load (std::memory_order_acquire) || bypass.load (std::memory_order_relaxed))
+    if (!prepared.load (std::memory_order_acquire) || bypass.load (std::memory_order_relaxed))
         return;
 
     strategyHandOver.adopt (currentStrategy);
@@ -155,20 +158,13 @@ void VornalisDSP::processSection (const juce::dsp::AudioBlock<float>& section) n
     freeAudition.process (context);
 
     if (currentStrategy != nullptr)
-        currentStrategy->process (context,
-                                  blockPrimaryEnable,
-                                  blockSecondaryEnable,
-                                  primaryRamp,
-                                  secondaryRamp,
-                                  fastCoeff,
-                                  slowCoeff,
-                                  fastEnvelope,
-                                  slowEnvelope);
+        currentStrategy->process (context, blockPrimaryEnable, blockSecondaryEnable, primaryRamp, secondaryRamp,
+                                  fastCoeff, slowCoeff, fastEnvelope, slowEnvelope);
 }
 
 void VornalisDSP::reset()
 {
-    if (! prepared.load (std::memory_order_acquire))
+    if (!prepared.load (std::memory_order_acquire))
         return;
 
     fastEnvelope = 0.0f;
@@ -189,9 +185,9 @@ void VornalisDSP::setChannelMode (int mode)
 
     auto strategy = makeStrategy (mode);
     if (prepared.load (std::memory_order_acquire))
-        strategy->prepare ({ preparedSampleRate.load (std::memory_order_relaxed),
-                             preparedBlockSize.load (std::memory_order_relaxed),
-                             preparedChannels.load (std::memory_order_relaxed) });
+        strategy->prepare ({preparedSampleRate.load (std::memory_order_relaxed),
+                            preparedBlockSize.load (std::memory_order_relaxed),
+                            preparedChannels.load (std::memory_order_relaxed)});
 
     strategyHandOver.publish (std::move (strategy));
 
@@ -212,9 +208,18 @@ void VornalisDSP::setDryWet (float wet)
         wetProportion.store (juce::jlimit (0.0f, 1.0f, wet), std::memory_order_relaxed);
 }
 
-void VornalisDSP::setBypass (bool shouldBypass) { bypass.store (shouldBypass, std::memory_order_relaxed); }
-void VornalisDSP::setPrimaryEnable (bool enabled) { primaryEnable.store (enabled, std::memory_order_relaxed); }
-void VornalisDSP::setSecondaryEnable (bool enabled) { secondaryEnable.store (enabled, std::memory_order_relaxed); }
+void VornalisDSP::setBypass (bool shouldBypass)
+{
+    bypass.store (shouldBypass, std::memory_order_relaxed);
+}
+void VornalisDSP::setPrimaryEnable (bool enabled)
+{
+    primaryEnable.store (enabled, std::memory_order_relaxed);
+}
+void VornalisDSP::setSecondaryEnable (bool enabled)
+{
+    secondaryEnable.store (enabled, std::memory_order_relaxed);
+}
 
 void VornalisDSP::setTransientLength (float milliseconds)
 {

@@ -53,21 +53,21 @@ private:
     void processSection (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     // Written by prepare only; audio thread reads.
-    juce::dsp::ProcessSpec spec {};
-    std::atomic<bool> prepared { false };
+    juce::dsp::ProcessSpec spec{};
+    std::atomic<bool> prepared{false};
     // The prepared spec for strategies built on the message thread.
-    std::atomic<double> preparedSampleRate { 0.0 };
-    std::atomic<juce::uint32> preparedBlockSize { 0 };
-    std::atomic<juce::uint32> preparedChannels { 0 };
+    std::atomic<double> preparedSampleRate{0.0};
+    std::atomic<juce::uint32> preparedBlockSize{0};
+    std::atomic<juce::uint32> preparedChannels{0};
 
     // Written by whichever thread changes a parameter, read once per block by the audio thread.
-    std::atomic<bool> bypass { false };
-    std::atomic<bool> primaryEnable { true };
-    std::atomic<bool> secondaryEnable { true };
-    std::atomic<int> channelMode { 0 };
-    std::atomic<float> gainDb { 0.0f };
-    std::atomic<float> wetProportion { 1.0f };
-    std::atomic<float> transientLengthMs { -1.0f }; // negative until a length is given
+    std::atomic<bool> bypass{false};
+    std::atomic<bool> primaryEnable{true};
+    std::atomic<bool> secondaryEnable{true};
+    std::atomic<int> channelMode{0};
+    std::atomic<float> gainDb{0.0f};
+    std::atomic<float> wetProportion{1.0f};
+    std::atomic<float> transientLengthMs{-1.0f}; // negative until a length is given
 
     // Audio thread only (and prepare/reset, which never run during process).
     std::unique_ptr<IChannelModeStrategy> currentStrategy;

@@ -4,14 +4,14 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config ccache git
+    build-essential cmake pkg-config ccache git clang-format
     juce-modules-source
     libfftw3-dev libcurl4-openssl-dev
     libasound2-dev libjack-jackd2-dev jackd2
     libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libgtest-dev libgmock-dev
-    libebur128-dev
+    libebur128-dev libexpat1-dev
     fonts-jetbrains-mono
     xvfb xauth twm x11-utils
 )

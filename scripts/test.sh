@@ -4,6 +4,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 bash "$repo_root/scripts/install-deps.sh"
+bash "$repo_root/scripts/check-format.sh"
 
 build="$repo_root/build/test"
 tsan="$repo_root/build/tsan"

@@ -34,9 +34,8 @@ namespace
     struct SettingsLocks
     {
         std::mutex mutex; // held from open to close of every accessor
-        juce::InterProcessLock processLock {
-            "Vornalis.settings." + juce::File::createLegalFileName (juce::SystemStats::getLogonName())
-        };
+        juce::InterProcessLock processLock{"Vornalis.settings." +
+                                           juce::File::createLegalFileName (juce::SystemStats::getLogonName())};
     };
 
     SettingsLocks& getLocks()
@@ -49,10 +48,9 @@ namespace
     // write would be overwritten by the outer one's save anyway.
     thread_local bool insideSettingsAccess = false;
 
-    template <typename Action>
-    void withLockedSettings (Action&& action)
+    template <typename Action> void withLockedSettings (Action&& action)
     {
-        jassert (! insideSettingsAccess);
+        jassert (!insideSettingsAccess);
 
         auto& locks = getLocks();
         const std::lock_guard<std::mutex> guard (locks.mutex);
@@ -140,7 +138,7 @@ namespace
             return false;
 
         for (const auto& part : parts)
-            if (part.isEmpty() || part.length() > 3 || ! part.containsOnly ("0123456789") || part.getIntValue() > 255)
+            if (part.isEmpty() || part.length() > 3 || !part.containsOnly ("0123456789") || part.getIntValue() > 255)
                 return false;
 
         return true;
@@ -149,11 +147,12 @@ namespace
     bool isValidHostName (const juce::String& host)
     {
         if (host.startsWithChar ('['))
-            return host.endsWithChar (']') && host.length() > 2
-                   && host.substring (1, host.length() - 1).containsOnly ("0123456789abcdefABCDEF:.");
+            return host.endsWithChar (']') && host.length() > 2 &&
+                   host.substring (1, host.length() - 1).containsOnly ("0123456789abcdefABCDEF:.");
 
-        return host.isNotEmpty() && host.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-")
-               && ! host.startsWithChar ('.') && ! host.startsWithChar ('-');
+        return host.isNotEmpty() &&
+               host.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") &&
+               !host.startsWithChar ('.') && !host.startsWithChar ('-');
     }
 } // namespace
 
@@ -291,7 +290,7 @@ void loadKeyRemaps (int (&keyCodes)[numKeyRemaps])
             {
                 const auto key = keyRemapKey (i);
 
-                if (! s.containsKey (key))
+                if (!s.containsKey (key))
                     continue;
 
                 const auto code = s.getIntValue (key, keyCodes[i]);
@@ -365,10 +364,10 @@ void loadSpectrumSettings (ISpectrumDisplaySettings& settings)
 
             using ColourSetter = void (IColorSettings::*) (juce::Colour);
             const std::pair<const char*, ColourSetter> colours[] = {
-                { "midColour", &IColorSettings::setPrimaryColour },
-                { "sideColour", &IColorSettings::setSecondaryColour },
-                { "refMidColour", &IColorSettings::setRefPrimaryColour },
-                { "refSideColour", &IColorSettings::setRefSecondaryColour },
+                {"midColour", &IColorSettings::setPrimaryColour},
+                {"sideColour", &IColorSettings::setSecondaryColour},
+                {"refMidColour", &IColorSettings::setRefPrimaryColour},
+                {"refSideColour", &IColorSettings::setRefSecondaryColour},
             };
 
             for (const auto& [key, setter] : colours)
@@ -401,13 +400,15 @@ void loadSpectrumSettings (ISpectrumDisplaySettings& settings)
             for (int i = 0; i < numReferenceLines; ++i)
             {
                 if (const auto key = referenceLineKey (i, "Enabled"); has (key))
-                    apply.push_back ([&settings, i, v = s.getBoolValue (key, false)] { settings.setLineEnabled (i, v); });
+                    apply.push_back ([&settings, i, v = s.getBoolValue (key, false)]
+                                     { settings.setLineEnabled (i, v); });
 
                 if (const auto key = referenceLineKey (i, "AnchorDb"); has (key))
                     apply.push_back ([&settings, i, v = getFloat (key, 0.0)] { settings.setLineAnchorDb (i, v); });
 
                 if (const auto key = referenceLineKey (i, "Colour"); has (key))
-                    apply.push_back ([&settings, i, v = colourFromSettings (s, key)] { settings.setLineColour (i, v); });
+                    apply.push_back ([&settings, i, v = colourFromSettings (s, key)]
+                                     { settings.setLineColour (i, v); });
 
                 if (const auto key = referenceLineKey (i, "Label"); has (key))
                     apply.push_back ([&settings, i, v = s.getValue (key)] { settings.setLineLabel (i, v); });
@@ -521,14 +522,14 @@ bool isAllowedHostAddress (const juce::String& address)
     {
         const auto port = authority.substring (portStart + 1);
 
-        if (port.isEmpty() || port.length() > 5 || ! port.containsOnly ("0123456789") || port.getIntValue() < 1
-            || port.getIntValue() > 65535)
+        if (port.isEmpty() || port.length() > 5 || !port.containsOnly ("0123456789") || port.getIntValue() < 1 ||
+            port.getIntValue() > 65535)
             return false;
 
         host = authority.substring (0, portStart);
     }
 
-    if (! isValidHostName (host))
+    if (!isValidHostName (host))
         return false;
 
     return scheme == "https" || isLoopbackHost (host.toLowerCase());

@@ -14,7 +14,10 @@ namespace
     {
         CascadedBandpass filter;
 
-        explicit Fixture (int numChannels = 2) { filter.prepare ({ sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels }); }
+        explicit Fixture (int numChannels = 2)
+        {
+            filter.prepare ({sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels});
+        }
 
         void run (juce::AudioBuffer<float>& buffer)
         {
@@ -62,10 +65,11 @@ namespace
 
     double steadyLevelDb (const juce::AudioBuffer<float>& buffer, int skipSamples)
     {
-        return juce::Decibels::gainToDecibels ((double) buffer.getRMSLevel (0, skipSamples, buffer.getNumSamples() - skipSamples)
-                                               * std::sqrt (2.0), -300.0);
+        return juce::Decibels::gainToDecibels (
+            (double) buffer.getRMSLevel (0, skipSamples, buffer.getNumSamples() - skipSamples) * std::sqrt (2.0),
+            -300.0);
     }
-}
+} // namespace
 
 TEST (CascadedBandpass, ResponseAtCentreAndOneDecadeAway)
 {
@@ -75,9 +79,9 @@ TEST (CascadedBandpass, ResponseAtCentreAndOneDecadeAway)
         double toleranceDb;
         const char* name;
     } cases[] = {
-        { 1000.0, 0.05, "centre" },
-        { 100.0, 0.3, "one decade below" },
-        { 10000.0, 0.3, "one decade above" },
+        {1000.0, 0.05, "centre"},
+        {100.0, 0.3, "one decade below"},
+        {10000.0, 0.3, "one decade above"},
     };
 
     for (const auto& c : cases)
@@ -86,7 +90,8 @@ TEST (CascadedBandpass, ResponseAtCentreAndOneDecadeAway)
         fixture.filter.set (true, 1000.0f, 1.0f);
         auto buffer = makeSine (c.frequencyHz, 48000);
         fixture.run (buffer);
-        EXPECT_NEAR (steadyLevelDb (buffer, 24000), expectedCascadeDb (c.frequencyHz, 1000.0, 1.0), c.toleranceDb) << c.name;
+        EXPECT_NEAR (steadyLevelDb (buffer, 24000), expectedCascadeDb (c.frequencyHz, 1000.0, 1.0), c.toleranceDb)
+            << c.name;
     }
 }
 
@@ -109,8 +114,8 @@ TEST (CascadedBandpass, KeepsCoefficientsForMovesWithinOneHundredthHz)
         bool expectIdentical;
         const char* name;
     } cases[] = {
-        { 1000.005f, true, "0.005 Hz keeps the design" },
-        { 1000.05f, false, "0.05 Hz redesigns" },
+        {1000.005f, true, "0.005 Hz keeps the design"},
+        {1000.05f, false, "0.05 Hz redesigns"},
     };
 
     for (const auto& c : cases)
@@ -167,17 +172,17 @@ TEST (CascadedBandpass, StaysStableAndFiniteForAnyRequest)
         bool passesUnchanged;
         const char* name;
     } cases[] = {
-        { 24000.0f, 1.0f, false, "at Nyquist" },
-        { 40000.0f, 1.0f, false, "above Nyquist" },
-        { 21000.0f, 50.0f, false, "near Nyquist, narrow" },
-        { 0.0f, 1.0f, false, "0 Hz" },
-        { -500.0f, 1.0f, false, "negative frequency" },
-        { 1000.0f, 0.0f, false, "Q 0" },
-        { 1000.0f, -2.0f, false, "negative Q" },
-        { 1000.0f, 1.0e6f, false, "huge Q" },
-        { nan, 1.0f, true, "NaN frequency leaves the filter off" },
-        { inf, 1.0f, true, "infinite frequency leaves the filter off" },
-        { 1000.0f, nan, true, "NaN Q leaves the filter off" },
+        {24000.0f, 1.0f, false, "at Nyquist"},
+        {40000.0f, 1.0f, false, "above Nyquist"},
+        {21000.0f, 50.0f, false, "near Nyquist, narrow"},
+        {0.0f, 1.0f, false, "0 Hz"},
+        {-500.0f, 1.0f, false, "negative frequency"},
+        {1000.0f, 0.0f, false, "Q 0"},
+        {1000.0f, -2.0f, false, "negative Q"},
+        {1000.0f, 1.0e6f, false, "huge Q"},
+        {nan, 1.0f, true, "NaN frequency leaves the filter off"},
+        {inf, 1.0f, true, "infinite frequency leaves the filter off"},
+        {1000.0f, nan, true, "NaN Q leaves the filter off"},
     };
 
     for (const auto& c : cases)

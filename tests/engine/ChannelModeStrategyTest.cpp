@@ -23,7 +23,7 @@ namespace
 
         StrategyState()
         {
-            for (auto* ramp : { &primaryRamp, &secondaryRamp })
+            for (auto* ramp : {&primaryRamp, &secondaryRamp})
             {
                 ramp->reset (sampleRate, 0.01);
                 ramp->setCurrentAndTargetValue (1.0f);
@@ -33,8 +33,8 @@ namespace
         void run (IChannelModeStrategy& strategy, juce::AudioBuffer<float>& buffer)
         {
             juce::dsp::AudioBlock<float> block (buffer);
-            strategy.process (juce::dsp::ProcessContextReplacing<float> (block), primary, secondary,
-                              primaryRamp, secondaryRamp, 0.02f, 0.0003f, fastEnvelope, slowEnvelope);
+            strategy.process (juce::dsp::ProcessContextReplacing<float> (block), primary, secondary, primaryRamp,
+                              secondaryRamp, 0.02f, 0.0003f, fastEnvelope, slowEnvelope);
         }
     };
 
@@ -57,21 +57,51 @@ namespace
         std::function<std::pair<float, float> (float, float)> expected;
     };
 
-    std::unique_ptr<IChannelModeStrategy> midSide() { return std::make_unique<MidSideStrategy>(); }
-    std::unique_ptr<IChannelModeStrategy> leftRight() { return std::make_unique<LRStereoStrategy>(); }
-}
+    std::unique_ptr<IChannelModeStrategy> midSide()
+    {
+        return std::make_unique<MidSideStrategy>();
+    }
+    std::unique_ptr<IChannelModeStrategy> leftRight()
+    {
+        return std::make_unique<LRStereoStrategy>();
+    }
+} // namespace
 
 TEST (ChannelModeStrategy, SplitsAndRecombinesPerEnable)
 {
     const SplitCase cases[] = {
-        { "M/S both on reproduces the input", midSide, true, true, [] (float l, float r) { return std::pair { l, r }; } },
-        { "M/S mid only", midSide, true, false, [] (float l, float r) { return std::pair { (l + r) * 0.5f, (l + r) * 0.5f }; } },
-        { "M/S side only", midSide, false, true, [] (float l, float r) { return std::pair { (l - r) * 0.5f, (r - l) * 0.5f }; } },
-        { "M/S both off", midSide, false, false, [] (float, float) { return std::pair { 0.0f, 0.0f }; } },
-        { "L/R both on", leftRight, true, true, [] (float l, float r) { return std::pair { l, r }; } },
-        { "L/R left only", leftRight, true, false, [] (float l, float) { return std::pair { l, 0.0f }; } },
-        { "L/R right only", leftRight, false, true, [] (float, float r) { return std::pair { 0.0f, r }; } },
-        { "L/R both off", leftRight, false, false, [] (float, float) { return std::pair { 0.0f, 0.0f }; } },
+        {"M/S both on reproduces the input", midSide, true, true,
+         [] (float l, float r) {
+             return std::pair{l, r};
+         }},
+        {"M/S mid only", midSide, true, false,
+         [] (float l, float r) {
+             return std::pair{(l + r) * 0.5f, (l + r) * 0.5f};
+         }},
+        {"M/S side only", midSide, false, true,
+         [] (float l, float r) {
+             return std::pair{(l - r) * 0.5f, (r - l) * 0.5f};
+         }},
+        {"M/S both off", midSide, false, false,
+         [] (float, float) {
+             return std::pair{0.0f, 0.0f};
+         }},
+        {"L/R both on", leftRight, true, true,
+         [] (float l, float r) {
+             return std::pair{l, r};
+         }},
+        {"L/R left only", leftRight, true, false,
+         [] (float l, float) {
+             return std::pair{l, 0.0f};
+         }},
+        {"L/R right only", leftRight, false, true,
+         [] (float, float r) {
+             return std::pair{0.0f, r};
+         }},
+        {"L/R both off", leftRight, false, false,
+         [] (float, float) {
+             return std::pair{0.0f, 0.0f};
+         }},
     };
 
     for (const auto& c : cases)
@@ -105,7 +135,8 @@ TEST (ChannelModeStrategy, TransientModePassesInputOnceRampsSettle)
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            ASSERT_NEAR (buffer.getSample (ch, i), input.getSample (ch, i), 1.0e-6f) << "channel " << ch << ", sample " << i;
+            ASSERT_NEAR (buffer.getSample (ch, i), input.getSample (ch, i), 1.0e-6f)
+                << "channel " << ch << ", sample " << i;
 }
 
 TEST (ChannelModeStrategy, TransientModeFadesAnEnableOverTenMilliseconds)
@@ -155,8 +186,7 @@ TEST (ChannelModeStrategy, TransientModeOnSilenceUsesTheSecondaryRamp)
 TEST (ChannelModeStrategy, OneChannelBlockIsLeftAloneByEveryMode)
 {
     const std::function<std::unique_ptr<IChannelModeStrategy>()> makers[] = {
-        midSide, leftRight, [] { return std::make_unique<TonalTransientStrategy>(); }
-    };
+        midSide, leftRight, [] { return std::make_unique<TonalTransientStrategy>(); }};
 
     for (const auto& make : makers)
     {
@@ -195,10 +225,10 @@ TEST (ChannelModeStrategy, TransientModeSplitsByEnvelopeRatio)
         std::function<double (double t)> gain;
         const char* name;
     } cases[] = {
-        { true, false, [] (double t) { return t; }, "transient part only" },
-        { false, true, [] (double t) { return 1.0 - t; }, "tonal part only" },
-        { true, true, [] (double) { return 1.0; }, "both parts" },
-        { false, false, [] (double) { return 0.0; }, "neither part" },
+        {true, false, [] (double t) { return t; }, "transient part only"},
+        {false, true, [] (double t) { return 1.0 - t; }, "tonal part only"},
+        {true, true, [] (double) { return 1.0; }, "both parts"},
+        {false, false, [] (double) { return 0.0; }, "neither part"},
     };
 
     for (const auto& c : cases)
@@ -216,7 +246,7 @@ TEST (ChannelModeStrategy, TransientModeSplitsByEnvelopeRatio)
         state.run (strategy, buffer);
 
         EXPECT_NEAR (buffer.getSample (0, 0), x * c.gain (0.985), 1.0e-6f) << c.name << ": first sample";
-        for (int n : { 1, 10, 100, 1000, 10000, 48000, numSamples - 1 })
+        for (int n : {1, 10, 100, 1000, 10000, 48000, numSamples - 1})
         {
             const auto expected = (float) (x * c.gain (transientness (n)));
             EXPECT_NEAR (buffer.getSample (0, n), expected, 2.0e-4f) << c.name << ", sample " << n;

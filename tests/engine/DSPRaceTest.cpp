@@ -16,31 +16,32 @@ TEST (DSPRace, SettingsChangeWhileBlocksRun)
     constexpr int minimumBlocks = 2000;
 
     VornalisDSP dsp;
-    dsp.prepare ({ 48000.0, (juce::uint32) blockSize, 2 });
+    dsp.prepare ({48000.0, (juce::uint32) blockSize, 2});
 
-    std::atomic<bool> done { false };
-    std::atomic<int> blocksRun { 0 };
-    std::atomic<bool> allFinite { true };
+    std::atomic<bool> done{false};
+    std::atomic<int> blocksRun{0};
+    std::atomic<bool> allFinite{true};
 
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::Random random (5);
-        while (! done.load (std::memory_order_acquire))
+    std::thread audio (
+        [&]
         {
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::Random random (5);
+            while (!done.load (std::memory_order_acquire))
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
 
-            dsp.process (buffer);
+                dsp.process (buffer);
 
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    if (! std::isfinite (buffer.getSample (ch, i)))
-                        allFinite.store (false, std::memory_order_relaxed);
-            blocksRun.fetch_add (1, std::memory_order_release);
-        }
-    });
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        if (!std::isfinite (buffer.getSample (ch, i)))
+                            allFinite.store (false, std::memory_order_relaxed);
+                blocksRun.fetch_add (1, std::memory_order_release);
+            }
+        });
 
     juce::Random random (9);
     // Both sides keep going until each has done enough work to overlap the other many times.
@@ -52,7 +53,8 @@ TEST (DSPRace, SettingsChangeWhileBlocksRun)
         dsp.setPrimaryEnable (random.nextBool());
         dsp.setSecondaryEnable (random.nextBool());
         dsp.setTransientLength (0.1f + random.nextFloat() * 9.9f);
-        dsp.bandAudition.set (random.nextBool(), 20.0f + random.nextFloat() * 30000.0f, 0.1f + random.nextFloat() * 10.0f);
+        dsp.bandAudition.set (random.nextBool(), 20.0f + random.nextFloat() * 30000.0f,
+                              0.1f + random.nextFloat() * 10.0f);
         dsp.freeAudition.set (random.nextBool(), 20.0f + random.nextFloat() * 20000.0f, 1.0f);
         dsp.setBypass (round % 97 == 0);
     }

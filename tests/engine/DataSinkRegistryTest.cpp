@@ -12,7 +12,7 @@ namespace
             juce::FloatVectorOperations::fill (b.getWritePointer (ch), value + (float) ch, samples);
         return b;
     }
-}
+} // namespace
 
 TEST (DataSinkRegistry, DuplicateRegistrationReceivesTwiceAndOneRemoveDropsBoth)
 {

@@ -23,22 +23,23 @@ TEST (LoudnessMeterRace, FiguresAndResetCrossThreadsSafely)
         for (int i = 0; i < hostBlock; ++i)
             noise.setSample (ch, i, 0.3f * (2.0f * random.nextFloat() - 1.0f));
 
-    std::atomic<bool> finished { false };
-    std::thread audio ([&]
-    {
-        for (int b = 0; b < blocks; ++b)
-            meter.process (noise);
-        finished.store (true, std::memory_order_release);
-    });
+    std::atomic<bool> finished{false};
+    std::thread audio (
+        [&]
+        {
+            for (int b = 0; b < blocks; ++b)
+                meter.process (noise);
+            finished.store (true, std::memory_order_release);
+        });
 
     const auto inRange = [] (float v) { return std::isfinite (v) && v >= LoudnessMeter::floorDb && v < 100.0f; };
     int reads = 0;
     bool allInRange = true;
-    while (! finished.load (std::memory_order_acquire))
+    while (!finished.load (std::memory_order_acquire))
     {
-        for (float v : { meter.getShortTermLufs(), meter.getIntegratedLufs(), meter.getPsr(), meter.getLoudnessRange(),
-                         meter.getMomentaryMax(), meter.getShortTermMax(), meter.getPeakMax(), meter.getPlr(),
-                         meter.getMomentaryLufs(), meter.getPeakDb() })
+        for (float v : {meter.getShortTermLufs(), meter.getIntegratedLufs(), meter.getPsr(), meter.getLoudnessRange(),
+                        meter.getMomentaryMax(), meter.getShortTermMax(), meter.getPeakMax(), meter.getPlr(),
+                        meter.getMomentaryLufs(), meter.getPeakDb()})
             allInRange = allInRange && inRange (v);
         if (++reads % 64 == 0)
             meter.requestReset();

@@ -16,7 +16,10 @@ namespace
     constexpr float floorDb = LoudnessMeter::floorDb;
     constexpr float unchecked = std::numeric_limits<float>::quiet_NaN();
 
-    float dbToGain (double db) { return (float) std::pow (10.0, db / 20.0); }
+    float dbToGain (double db)
+    {
+        return (float) std::pow (10.0, db / 20.0);
+    }
 
     // 100 ms of a unit 1 kHz sine: a whole number of periods at 48 and 44.1 kHz, so copies join
     // without a phase jump.
@@ -45,8 +48,8 @@ namespace
         while (blocksLeft > 0)
         {
             const int blocks = std::min (blocksLeft, blocksPerCall);
-            meter.process (juce::AudioBuffer<float> (buffer.getArrayOfWritePointers(), numChannels,
-                                                     blocks * unitLength));
+            meter.process (
+                juce::AudioBuffer<float> (buffer.getArrayOfWritePointers(), numChannels, blocks * unitLength));
             blocksLeft -= blocks;
         }
     }
@@ -78,20 +81,20 @@ namespace
         {
         }
 
-        bool operator== (const Snapshot& o) const
-        {
-            return std::memcmp (this, &o, sizeof (Snapshot)) == 0;
-        }
+        bool operator== (const Snapshot& o) const { return std::memcmp (this, &o, sizeof (Snapshot)) == 0; }
     };
 
     void expectFigure (float expected, float actual, float tolerance, const std::string& what)
     {
-        if (! std::isnan (expected))
+        if (!std::isnan (expected))
             EXPECT_NEAR (actual, expected, tolerance) << what;
     }
 
-    std::string rateName (double rate) { return std::to_string ((int) rate) + "Hz"; }
-}
+    std::string rateName (double rate)
+    {
+        return std::to_string ((int) rate) + "Hz";
+    }
+} // namespace
 
 //==============================================================================
 // EBU Tech 3341 (loudness) and Tech 3342 (loudness range) test signals: 1 kHz sine, in phase on
@@ -100,23 +103,37 @@ struct EbuCase
 {
     const char* name;
     std::vector<std::pair<double, double>> segments; // level dBFS, seconds
-    float momentary, shortTerm, integrated, range;    // `unchecked` where the case says nothing
+    float momentary, shortTerm, integrated, range;   // `unchecked` where the case says nothing
     float tolerance;
 };
 
 static const EbuCase ebuCases[] = {
-    { "Tech3341_case1_minus23", { { -23.0, 20.0 } }, -23.0f, -23.0f, -23.0f, unchecked, 0.1f },
-    { "Tech3341_case2_minus33", { { -33.0, 20.0 } }, -33.0f, -33.0f, -33.0f, unchecked, 0.1f },
-    { "Tech3341_case3_gated_quiet_edges", { { -36.0, 10.0 }, { -23.0, 60.0 }, { -36.0, 10.0 } },
-      unchecked, unchecked, -23.0f, unchecked, 0.1f },
-    { "Tech3341_case5_relative_gate", { { -26.0, 20.0 }, { -20.0, 20.1 }, { -26.0, 20.0 } },
-      unchecked, unchecked, -23.0f, unchecked, 0.1f },
-    { "Tech3342_case1_range10", { { -20.0, 20.0 }, { -30.0, 20.0 } }, unchecked, unchecked, unchecked, 10.0f, 1.0f },
-    { "Tech3342_case2_range5", { { -20.0, 20.0 }, { -15.0, 20.0 } }, unchecked, unchecked, unchecked, 5.0f, 1.0f },
-    { "Tech3342_case3_range20", { { -40.0, 20.0 }, { -20.0, 20.0 } }, unchecked, unchecked, unchecked, 20.0f, 1.0f },
-    { "Tech3342_case4_range15",
-      { { -50.0, 20.0 }, { -35.0, 20.0 }, { -20.0, 20.0 }, { -35.0, 20.0 }, { -50.0, 20.0 } },
-      unchecked, unchecked, unchecked, 15.0f, 1.0f },
+    {"Tech3341_case1_minus23", {{-23.0, 20.0}}, -23.0f, -23.0f, -23.0f, unchecked, 0.1f},
+    {"Tech3341_case2_minus33", {{-33.0, 20.0}}, -33.0f, -33.0f, -33.0f, unchecked, 0.1f},
+    {"Tech3341_case3_gated_quiet_edges",
+     {{-36.0, 10.0}, {-23.0, 60.0}, {-36.0, 10.0}},
+     unchecked,
+     unchecked,
+     -23.0f,
+     unchecked,
+     0.1f},
+    {"Tech3341_case5_relative_gate",
+     {{-26.0, 20.0}, {-20.0, 20.1}, {-26.0, 20.0}},
+     unchecked,
+     unchecked,
+     -23.0f,
+     unchecked,
+     0.1f},
+    {"Tech3342_case1_range10", {{-20.0, 20.0}, {-30.0, 20.0}}, unchecked, unchecked, unchecked, 10.0f, 1.0f},
+    {"Tech3342_case2_range5", {{-20.0, 20.0}, {-15.0, 20.0}}, unchecked, unchecked, unchecked, 5.0f, 1.0f},
+    {"Tech3342_case3_range20", {{-40.0, 20.0}, {-20.0, 20.0}}, unchecked, unchecked, unchecked, 20.0f, 1.0f},
+    {"Tech3342_case4_range15",
+     {{-50.0, 20.0}, {-35.0, 20.0}, {-20.0, 20.0}, {-35.0, 20.0}, {-50.0, 20.0}},
+     unchecked,
+     unchecked,
+     unchecked,
+     15.0f,
+     1.0f},
 };
 
 class EbuReference : public ::testing::TestWithParam<std::tuple<EbuCase, double>>
@@ -141,8 +158,10 @@ TEST_P (EbuReference, MeetsTheReferenceFigures)
 
 INSTANTIATE_TEST_SUITE_P (LoudnessMeter, EbuReference,
                           ::testing::Combine (::testing::ValuesIn (ebuCases), ::testing::Values (48000.0, 44100.0)),
-                          [] (const auto& info)
-                          { return std::string (std::get<0> (info.param).name) + "_" + rateName (std::get<1> (info.param)); });
+                          [] (const auto& info) {
+                              return std::string (std::get<0> (info.param).name) + "_" +
+                                     rateName (std::get<1> (info.param));
+                          });
 
 //==============================================================================
 // Minutes of varied material (noise of drifting level and colour, one-sided passages, silences)
@@ -170,8 +189,8 @@ TEST_P (AgainstLibebur128, AgreesOnVariedMaterial)
     for (int k = 0; k < instances; ++k)
     {
         references.emplace_back (ebur128_init (2, (unsigned long) rate,
-                                               EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA
-                                                   | EBUR128_MODE_SAMPLE_PEAK),
+                                               EBUR128_MODE_M | EBUR128_MODE_S | EBUR128_MODE_I | EBUR128_MODE_LRA |
+                                                   EBUR128_MODE_SAMPLE_PEAK),
                                  [] (ebur128_state* st) { ebur128_destroy (&st); });
         ASSERT_NE (references.back(), nullptr);
         states.push_back (references.back().get());
@@ -198,7 +217,7 @@ TEST_P (AgainstLibebur128, AgreesOnVariedMaterial)
     // Segments of whole 100 ms blocks, so that the material ends on a block boundary. The level
     // drifts within a segment from where the last one ended to a new target.
     juce::Random random (20240311);
-    double lowpass[2] = { 0.0, 0.0 };
+    double lowpass[2] = {0.0, 0.0};
     double levelDb = -26.0;
     constexpr int segments = 30;
     for (int segment = 0; segment < segments; ++segment)
@@ -241,8 +260,10 @@ TEST_P (AgainstLibebur128, AgreesOnVariedMaterial)
         return value;
     };
     const std::string where = " at " + rateName (rate);
-    EXPECT_NEAR (meter.getMomentaryLufs(), reference (ebur128_loudness_momentary, aligned), 0.01) << "momentary" << where;
-    EXPECT_NEAR (meter.getShortTermLufs(), reference (ebur128_loudness_shortterm, aligned), 0.01) << "short-term" << where;
+    EXPECT_NEAR (meter.getMomentaryLufs(), reference (ebur128_loudness_momentary, aligned), 0.01)
+        << "momentary" << where;
+    EXPECT_NEAR (meter.getShortTermLufs(), reference (ebur128_loudness_shortterm, aligned), 0.01)
+        << "short-term" << where;
 
     double peakLeft = 0.0, peakRight = 0.0;
     ebur128_sample_peak (aligned, 0, &peakLeft);
@@ -256,7 +277,8 @@ TEST_P (AgainstLibebur128, AgreesOnVariedMaterial)
         feedBoth (second);
 
     // 0.01 LU: the K-weighting must follow BS.1770 exactly (a 1/d-scaled high-pass reads 0.04 low).
-    EXPECT_NEAR (meter.getIntegratedLufs(), reference (ebur128_loudness_global, aligned), 0.01) << "integrated" << where;
+    EXPECT_NEAR (meter.getIntegratedLufs(), reference (ebur128_loudness_global, aligned), 0.01)
+        << "integrated" << where;
 
     double range = 0.0;
     ASSERT_EQ (ebur128_loudness_range_multiple (states.data(), states.size(), &range), EBUR128_SUCCESS);
@@ -273,7 +295,7 @@ TEST (LoudnessMeter, SineReadsItsLevelWithStandardKWeightingOnEitherLayout)
     // A 1 kHz sine at -20 dBFS peak on both channels: K-weighting adds 0.698 dB at 1 kHz (48 kHz)
     // and 0.700 dB (44.1 kHz), the offset takes 0.691 off, so it reads -19.993 and -19.990 LUFS.
     // A high-pass numerator scaled by 1/d would read -20.037.
-    for (double rate : { 48000.0, 44100.0 })
+    for (double rate : {48000.0, 44100.0})
     {
         const auto unit = unitSineBlock (rate);
         LoudnessMeter stereo, mono;
@@ -336,17 +358,17 @@ TEST (LoudnessMeter, BlocksSpanHostBuffersAndFiguresChangeOnlyAtBlockEnds)
     for (int start = 0; start < length; start += 48000)
         bigCalls.process (juce::AudioBuffer<float> (noise.getArrayOfWritePointers(), 2, start, 48000));
     for (int start = 0; start < length; start += 37)
-        smallCalls.process (juce::AudioBuffer<float> (noise.getArrayOfWritePointers(), 2, start,
-                                                      std::min (37, length - start)));
+        smallCalls.process (
+            juce::AudioBuffer<float> (noise.getArrayOfWritePointers(), 2, start, std::min (37, length - start)));
 
     const Snapshot big (bigCalls), small (smallCalls);
     EXPECT_GT (big.integrated, floorDb);
     EXPECT_GT (big.range, floorDb);
-    for (auto [a, b, name] : { std::tuple { big.momentary, small.momentary, "momentary" },
-                               std::tuple { big.shortTerm, small.shortTerm, "short-term" },
-                               std::tuple { big.integrated, small.integrated, "integrated" },
-                               std::tuple { big.range, small.range, "range" },
-                               std::tuple { big.peakMax, small.peakMax, "peak max" } })
+    for (auto [a, b, name] :
+         {std::tuple{big.momentary, small.momentary, "momentary"},
+          std::tuple{big.shortTerm, small.shortTerm, "short-term"},
+          std::tuple{big.integrated, small.integrated, "integrated"}, std::tuple{big.range, small.range, "range"},
+          std::tuple{big.peakMax, small.peakMax, "peak max"}})
         EXPECT_NEAR (a, b, 1e-4f) << name;
 
     bigCalls.process (juce::AudioBuffer<float> (2, 0));
@@ -389,7 +411,7 @@ TEST (LoudnessMeter, ResetRestartsOnlyTheLongTermFigures)
     EXPECT_NEAR (meter.getPlr(), -30.0f - meter.getIntegratedLufs(), 1e-4f);
 
     meter.prepare (44100.0);
-    EXPECT_TRUE (Snapshot (meter) == Snapshot (LoudnessMeter {})) << "prepare starts everything over";
+    EXPECT_TRUE (Snapshot (meter) == Snapshot (LoudnessMeter{})) << "prepare starts everything over";
 
     // A rate the K-weighting cannot be designed for leaves the meter on its 48 kHz default.
     meter.prepare (0.0);
@@ -409,13 +431,13 @@ struct FloorCase
 };
 
 static const FloorCase floorCases[] = {
-    { "digital_silence", {}, 0.0f, floorDb, floorDb, floorDb, 0.0f, floorDb, 0.0f, floorDb, floorDb },
+    {"digital_silence", {}, 0.0f, floorDb, floorDb, floorDb, 0.0f, floorDb, 0.0f, floorDb, floorDb},
     // K-weighting removes DC, so a large peak meets no loudness: PSR must not read +94 dB.
-    { "dc_offset", {}, 0.5f, floorDb, unchecked, -6.0206f, 0.0f, unchecked, unchecked, -6.0206f, unchecked },
+    {"dc_offset", {}, 0.5f, floorDb, unchecked, -6.0206f, 0.0f, unchecked, unchecked, -6.0206f, unchecked},
     // Every block is below the absolute gate: no integrated loudness, so no PLR either.
-    { "below_absolute_gate", -75.0, 0.0f, -74.99f, -74.99f, -75.0f, unchecked, floorDb, 0.0f, -75.0f, floorDb },
+    {"below_absolute_gate", -75.0, 0.0f, -74.99f, -74.99f, -75.0f, unchecked, floorDb, 0.0f, -75.0f, floorDb},
     // Its mean square is above 1e-12 but would read -114 LUFS; the floor holds every figure.
-    { "below_the_floor", -115.0, 0.0f, floorDb, floorDb, floorDb, 0.0f, floorDb, 0.0f, floorDb, floorDb },
+    {"below_the_floor", -115.0, 0.0f, floorDb, floorDb, floorDb, 0.0f, floorDb, 0.0f, floorDb, floorDb},
 };
 
 class FloorsAndZeroRules : public ::testing::TestWithParam<FloorCase>
@@ -452,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P (LoudnessMeter, FloorsAndZeroRules, ::testing::ValuesIn
 TEST (LoudnessMeter, RecoversFromNonFiniteInput)
 {
     // One bad sample from upstream must not silence the meter until the next prepare.
-    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
     {
         LoudnessMeter meter;
         meter.prepare (48000.0);

@@ -17,18 +17,18 @@ namespace
 
     // The host's parameter order; bool and choice parameters span their index range.
     const ParameterRow expectedParameters[] = {
-        { "gain", "Gain", -60.0f, 12.0f, 0.1f, 0.0f, " dB", true },
-        { "dryWet", "Dry/Wet", 0.0f, 100.0f, 1.0f, 100.0f, "%", true },
-        { "bypass", "Bypass", 0.0f, 1.0f, 1.0f, 0.0f, "", true },
-        { "outputPrimaryEnable", "mid", 0.0f, 1.0f, 1.0f, 1.0f, "", true },
-        { "outputSecondaryEnable", "Side", 0.0f, 1.0f, 1.0f, 1.0f, "", true },
-        { "transientLength", "Transient Length", 0.1f, 10.0f, 0.1f, 1.0f, " ms", true },
-        { "testSignalEnable", "Test Signal", 0.0f, 1.0f, 1.0f, 0.0f, "", false },
-        { "testSignalType", "Test Type", 0.0f, 4.0f, 1.0f, 0.0f, "", false },
-        { "testSignalFreq", "Test Freq", 20.0f, 20000.0f, 0.0f, 1000.0f, " Hz", false },
-        { "testSignalLevelDb", "Test Level", -60.0f, 0.0f, 0.1f, -18.0f, " dBFS", false },
-        { "testSignalStereoMode", "Stereo", 0.0f, 5.0f, 1.0f, 0.0f, "", false },
-        { "testSignalSweepRate", "Sweep Rate", 1.0f, 60.0f, 0.5f, 10.0f, " s/dec", false },
+        {"gain", "Gain", -60.0f, 12.0f, 0.1f, 0.0f, " dB", true},
+        {"dryWet", "Dry/Wet", 0.0f, 100.0f, 1.0f, 100.0f, "%", true},
+        {"bypass", "Bypass", 0.0f, 1.0f, 1.0f, 0.0f, "", true},
+        {"outputPrimaryEnable", "mid", 0.0f, 1.0f, 1.0f, 1.0f, "", true},
+        {"outputSecondaryEnable", "Side", 0.0f, 1.0f, 1.0f, 1.0f, "", true},
+        {"transientLength", "Transient Length", 0.1f, 10.0f, 0.1f, 1.0f, " ms", true},
+        {"testSignalEnable", "Test Signal", 0.0f, 1.0f, 1.0f, 0.0f, "", false},
+        {"testSignalType", "Test Type", 0.0f, 4.0f, 1.0f, 0.0f, "", false},
+        {"testSignalFreq", "Test Freq", 20.0f, 20000.0f, 0.0f, 1000.0f, " Hz", false},
+        {"testSignalLevelDb", "Test Level", -60.0f, 0.0f, 0.1f, -18.0f, " dBFS", false},
+        {"testSignalStereoMode", "Stereo", 0.0f, 5.0f, 1.0f, 0.0f, "", false},
+        {"testSignalSweepRate", "Sweep Rate", 1.0f, 60.0f, 0.5f, 10.0f, " s/dec", false},
     };
 
     // Records what the listener forwards.
@@ -52,7 +52,7 @@ namespace
         auto* p = apvts.getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (raw));
     }
-}
+} // namespace
 
 TEST (Parameters, TwelveInHostOrderWithNamesRangesDefaultsAndFlags)
 {
@@ -85,9 +85,9 @@ TEST (Parameters, TwelveInHostOrderWithNamesRangesDefaultsAndFlags)
 
     auto* type = dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter ("testSignalType"));
     auto* stereo = dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter ("testSignalStereoMode"));
-    EXPECT_EQ (type->choices, juce::StringArray ({ "Sine", "Sweep", "White Noise", "Pink Noise", "Silence" }));
+    EXPECT_EQ (type->choices, juce::StringArray ({"Sine", "Sweep", "White Noise", "Pink Noise", "Silence"}));
     EXPECT_EQ (stereo->choices,
-               juce::StringArray ({ "Mono", "Anti-Phase", "L Only", "R Only", "Decorrelated", "Quadrature" }));
+               juce::StringArray ({"Mono", "Anti-Phase", "L Only", "R Only", "Decorrelated", "Quadrature"}));
 }
 
 TEST (ParameterListener, PushesDefaultsInOrderAndForwardsOnlyProcessingParameters)
@@ -99,7 +99,8 @@ TEST (ParameterListener, PushesDefaultsInOrderAndForwardsOnlyProcessingParameter
         processor.apvts.addParameterListener (id, &listener);
 
     listener.pushAllParameters();
-    EXPECT_EQ (dsp.calls, juce::StringArray ({ "gain 0", "wet 1", "bypass 0", "primary 1", "secondary 1", "transient 1" }));
+    EXPECT_EQ (dsp.calls,
+               juce::StringArray ({"gain 0", "wet 1", "bypass 0", "primary 1", "secondary 1", "transient 1"}));
 
     dsp.calls.clear();
     setRaw (processor.apvts, "dryWet", 50.0f);
@@ -107,7 +108,7 @@ TEST (ParameterListener, PushesDefaultsInOrderAndForwardsOnlyProcessingParameter
     setRaw (processor.apvts, "outputSecondaryEnable", 0.0f);
     setRaw (processor.apvts, "testSignalEnable", 1.0f);
     setRaw (processor.apvts, "testSignalFreq", 440.0f);
-    EXPECT_EQ (dsp.calls, juce::StringArray ({ "wet 0.5", "gain -12", "secondary 0" }))
+    EXPECT_EQ (dsp.calls, juce::StringArray ({"wet 0.5", "gain -12", "secondary 0"}))
         << "test-signal parameters reach no listener";
 }
 

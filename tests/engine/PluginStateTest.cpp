@@ -12,14 +12,17 @@ namespace
         return blob;
     }
 
-    float raw (VornalisAudioProcessor& p, const char* id) { return p.apvts.getRawParameterValue (id)->load(); }
+    float raw (VornalisAudioProcessor& p, const char* id)
+    {
+        return p.apvts.getRawParameterValue (id)->load();
+    }
 
     void setRaw (VornalisAudioProcessor& p, const char* id, float value)
     {
         auto* param = p.apvts.getParameter (id);
         param->setValueNotifyingHost (param->convertTo0to1 (value));
     }
-}
+} // namespace
 
 TEST (PluginState, RoundTripRestoresParametersAndDisplayAndIsStable)
 {
@@ -94,7 +97,7 @@ TEST (PluginState, MalformedOrForeignBlobsChangeNothing)
     }
 
     VornalisAudioProcessor processor;
-    const char eightBytes[8] = { 'V', 'C', '2', '!', 4, 0, 0, 0 };
+    const char eightBytes[8] = {'V', 'C', '2', '!', 4, 0, 0, 0};
     EXPECT_FALSE (restoreState (processor.apvts, processor.displayState, eightBytes, 8));
     EXPECT_FALSE (restoreState (processor.apvts, processor.displayState, eightBytes, 0));
     EXPECT_FALSE (restoreState (processor.apvts, processor.displayState, nullptr, 0));

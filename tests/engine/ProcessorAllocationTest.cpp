@@ -5,9 +5,9 @@
 // Counts every heap allocation (malloc, new, JUCE's HeapBlock) made by this thread while
 // counting is on, through the sanitizer runtime's allocation hook. Without a sanitizer runtime
 // the hook is absent and the test is skipped.
-extern "C" __attribute__ ((weak)) int __sanitizer_install_malloc_and_free_hooks (
-    void (*malloc_hook) (const volatile void*, size_t),
-    void (*free_hook) (const volatile void*));
+extern "C" __attribute__ ((weak)) int
+__sanitizer_install_malloc_and_free_hooks (void (*malloc_hook) (const volatile void*, size_t),
+                                           void (*free_hook) (const volatile void*));
 
 namespace
 {
@@ -24,14 +24,21 @@ namespace
 
     struct CountAllocations
     {
-        CountAllocations() { allocationCount = 0; countingAllocations = true; }
+        CountAllocations()
+        {
+            allocationCount = 0;
+            countingAllocations = true;
+        }
         ~CountAllocations() { countingAllocations = false; }
     };
 
     // A view-like sink that copies into storage it owns, as the real views do.
     struct CopyingSink final : IAudioDataSink
     {
-        CopyingSink() : storage (2, 8192) {}
+        CopyingSink()
+            : storage (2, 8192)
+        {
+        }
         void pushSamples (const juce::AudioBuffer<float>& b) override
         {
             for (int ch = 0; ch < juce::jmin (2, b.getNumChannels()); ++ch)
@@ -43,7 +50,10 @@ namespace
 
     struct CopyingGhost final : IGhostDataSink
     {
-        CopyingGhost() : storage (2, 8192) {}
+        CopyingGhost()
+            : storage (2, 8192)
+        {
+        }
         void pushGhostSamples (const juce::AudioBuffer<float>& b) override
         {
             storage.copyFrom (0, 0, b, 0, 0, juce::jmin (b.getNumSamples(), storage.getNumSamples()));
@@ -62,7 +72,7 @@ namespace
             return info;
         }
     };
-}
+} // namespace
 
 TEST (ProcessorAllocation, ProcessBlockAllocatesNothingAfterTheFirstBlock)
 {
@@ -100,7 +110,8 @@ TEST (ProcessorAllocation, ProcessBlockAllocatesNothingAfterTheFirstBlock)
     juce::AudioBuffer<float> buffer (4, maxBlock);
     juce::MidiBuffer midi;
     juce::Random random (42);
-    auto fill = [&] {
+    auto fill = [&]
+    {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
                 buffer.setSample (ch, i, random.nextFloat() * 2.0f - 1.0f);
@@ -109,12 +120,13 @@ TEST (ProcessorAllocation, ProcessBlockAllocatesNothingAfterTheFirstBlock)
     fill();
     processor.processBlock (buffer, midi); // first block may settle lazily created state
 
-    auto setRaw = [&] (const char* id, float value) {
+    auto setRaw = [&] (const char* id, float value)
+    {
         auto* p = processor.apvts.getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (value));
     };
 
-    const int sizes[] = { 1, 17, 512, 1024, 333 };
+    const int sizes[] = {1, 17, 512, 1024, 333};
     for (int type = 0; type < 6; ++type)
     {
         SCOPED_TRACE (type);

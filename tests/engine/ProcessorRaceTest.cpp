@@ -9,7 +9,10 @@ namespace
     // Copies into fixed storage, as the views do; counts blocks atomically for the check below.
     struct CountingSink final : IAudioDataSink, IGhostDataSink
     {
-        CountingSink() : storage (2, 2048) {}
+        CountingSink()
+            : storage (2, 2048)
+        {
+        }
         void pushSamples (const juce::AudioBuffer<float>& b) override
         {
             storage.copyFrom (0, 0, b, 0, 0, juce::jmin (b.getNumSamples(), 2048));
@@ -18,9 +21,9 @@ namespace
         void pushGhostSamples (const juce::AudioBuffer<float>& b) override { pushSamples (b); }
         void setSampleRate (double) override {}
         juce::AudioBuffer<float> storage;
-        std::atomic<int> blocks { 0 };
+        std::atomic<int> blocks{0};
     };
-}
+} // namespace
 
 // The audio thread runs blocks while the message thread registers and removes sinks, flips
 // reference listen, moves parameters and reads the statistics. Run under ThreadSanitizer.
@@ -34,29 +37,33 @@ TEST (ProcessorRace, SinkRegistrationAndParameterChangesWhileProcessing)
     processor.prepareToPlay (48000.0, 256);
 
     CountingSink sinks[4];
-    std::atomic<bool> running { true };
-    std::atomic<int> blocksRun { 0 }; // unlike the statistics, never reset
+    std::atomic<bool> running{true};
+    std::atomic<int> blocksRun{0}; // unlike the statistics, never reset
 
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (4, 256);
-        juce::MidiBuffer midi;
-        juce::Random random (7);
-        while (running.load())
+    std::thread audio (
+        [&]
         {
-            for (int ch = 0; ch < 4; ++ch)
-                for (int i = 0; i < 256; ++i)
-                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
-            processor.processBlock (buffer, midi);
-            blocksRun.fetch_add (1);
-        }
-    });
+            juce::AudioBuffer<float> buffer (4, 256);
+            juce::MidiBuffer midi;
+            juce::Random random (7);
+            while (running.load())
+            {
+                for (int ch = 0; ch < 4; ++ch)
+                    for (int i = 0; i < 256; ++i)
+                        buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+                processor.processBlock (buffer, midi);
+                blocksRun.fetch_add (1);
+            }
+        });
 
-    auto setRaw = [&] (const char* id, float value) {
+    auto setRaw = [&] (const char* id, float value)
+    {
         auto* p = processor.apvts.getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (value));
     };
 
-    auto waitForBlocks = [&] (int atLeast) {
+    auto waitForBlocks = [&] (int atLeast)
+    {
         for (int spins = 0; spins < 50'000'000 && blocksRun.load() < atLeast; ++spins)
             std::this_thread::yield();
     };

@@ -63,12 +63,12 @@ namespace
         }
         return lr / std::sqrt (ll * rr);
     }
-}
+} // namespace
 
 TEST (TestSignalGenerator, WhiteNoiseStartsFromTheFixedSeed)
 {
     // drand48's recurrence from 0x12345679, upper 32 of 48 bits, scaled to [-1, 1).
-    const float expected[] = { 0.843640804f, 0.652697563f, 0.987304091f };
+    const float expected[] = {0.843640804f, 0.652697563f, 0.987304091f};
 
     Fixture fixture (TestSignalGenerator::whiteNoise, TestSignalGenerator::mono);
     const auto buffer = fixture.render (3);
@@ -92,10 +92,10 @@ TEST (TestSignalGenerator, SineFrequencyIsClampedToTheAudioBand)
         double toleranceHz;
         const char* name;
     } cases[] = {
-        { 1000.0f, 1000.0, 2.0, "in range" },
-        { 10.0f, 20.0, 1.0, "below 20 Hz plays at 20 Hz" },
-        { 30000.0f, 20000.0, 2.0, "above 20 kHz plays at 20 kHz" },
-        { std::nanf (""), 1000.0, 2.0, "NaN plays at the default" },
+        {1000.0f, 1000.0, 2.0, "in range"},
+        {10.0f, 20.0, 1.0, "below 20 Hz plays at 20 Hz"},
+        {30000.0f, 20000.0, 2.0, "above 20 kHz plays at 20 kHz"},
+        {std::nanf (""), 1000.0, 2.0, "NaN plays at the default"},
     };
 
     for (const auto& c : cases)
@@ -120,10 +120,10 @@ TEST (TestSignalGenerator, SweepCoversTheBandInThreeTimesItsRate)
         double expectedHz;
         const char* name;
     } cases[] = {
-        { 1.0, 20.0 + 666.0, "after 1 s" },
-        { 15.0, 20.0 + 666.0 * 15.0, "half way" },
-        { 29.97, 20.0 + 666.0 * 29.97, "just before the end" },
-        { 30.5, 20.0 + 666.0 * 0.5, "restarted near 20 Hz" },
+        {1.0, 20.0 + 666.0, "after 1 s"},
+        {15.0, 20.0 + 666.0 * 15.0, "half way"},
+        {29.97, 20.0 + 666.0 * 29.97, "just before the end"},
+        {30.5, 20.0 + 666.0 * 0.5, "restarted near 20 Hz"},
     };
 
     for (const auto& c : cases)
@@ -138,13 +138,17 @@ TEST (TestSignalGenerator, StereoArrangements)
         const char* name;
         std::function<bool (float l, float r, float g)> holds;
     } cases[] = {
-        { TestSignalGenerator::sine, TestSignalGenerator::mono, "Mono", [] (float l, float r, float) { return l == r; } },
-        { TestSignalGenerator::sine, TestSignalGenerator::antiPhase, "Anti-Phase", [] (float l, float r, float) { return r == -l; } },
-        { TestSignalGenerator::sine, TestSignalGenerator::leftOnly, "L Only", [] (float, float r, float) { return r == 0.0f; } },
-        { TestSignalGenerator::sine, TestSignalGenerator::rightOnly, "R Only", [] (float l, float, float) { return l == 0.0f; } },
-        { TestSignalGenerator::sine, TestSignalGenerator::decorrelated, "Decorrelated sine after reset", [] (float l, float r, float) { return l == r; } },
-        { TestSignalGenerator::sine, TestSignalGenerator::quadrature, "Quadrature sine keeps a constant envelope",
-          [] (float l, float r, float g) { return std::abs (l * l + r * r - g * g) < 1.0e-5f; } },
+        {TestSignalGenerator::sine, TestSignalGenerator::mono, "Mono", [] (float l, float r, float) { return l == r; }},
+        {TestSignalGenerator::sine, TestSignalGenerator::antiPhase, "Anti-Phase",
+         [] (float l, float r, float) { return r == -l; }},
+        {TestSignalGenerator::sine, TestSignalGenerator::leftOnly, "L Only",
+         [] (float, float r, float) { return r == 0.0f; }},
+        {TestSignalGenerator::sine, TestSignalGenerator::rightOnly, "R Only",
+         [] (float l, float, float) { return l == 0.0f; }},
+        {TestSignalGenerator::sine, TestSignalGenerator::decorrelated, "Decorrelated sine after reset",
+         [] (float l, float r, float) { return l == r; }},
+        {TestSignalGenerator::sine, TestSignalGenerator::quadrature, "Quadrature sine keeps a constant envelope",
+         [] (float l, float r, float g) { return std::abs (l * l + r * r - g * g) < 1.0e-5f; }},
     };
 
     for (const auto& c : cases)
@@ -155,7 +159,8 @@ TEST (TestSignalGenerator, StereoArrangements)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             ASSERT_TRUE (c.holds (buffer.getSample (0, i), buffer.getSample (1, i), g)) << c.name << ", sample " << i;
         EXPECT_GT (buffer.getMagnitude (0, buffer.getNumSamples()), 0.4f) << c.name << ": signal present";
-        EXPECT_EQ (buffer.getMagnitude (2, 0, buffer.getNumSamples()), 0.0f) << c.name << ": channels beyond two cleared";
+        EXPECT_EQ (buffer.getMagnitude (2, 0, buffer.getNumSamples()), 0.0f)
+            << c.name << ": channels beyond two cleared";
     }
 }
 
@@ -166,10 +171,10 @@ TEST (TestSignalGenerator, NoiseInTwoChannelModesIsIndependent)
         int type, stereoMode;
         const char* name;
     } cases[] = {
-        { TestSignalGenerator::whiteNoise, TestSignalGenerator::decorrelated, "white, Decorrelated" },
-        { TestSignalGenerator::whiteNoise, TestSignalGenerator::quadrature, "white, Quadrature" },
-        { TestSignalGenerator::pinkNoise, TestSignalGenerator::decorrelated, "pink, Decorrelated" },
-        { TestSignalGenerator::pinkNoise, TestSignalGenerator::quadrature, "pink, Quadrature" },
+        {TestSignalGenerator::whiteNoise, TestSignalGenerator::decorrelated, "white, Decorrelated"},
+        {TestSignalGenerator::whiteNoise, TestSignalGenerator::quadrature, "white, Quadrature"},
+        {TestSignalGenerator::pinkNoise, TestSignalGenerator::decorrelated, "pink, Decorrelated"},
+        {TestSignalGenerator::pinkNoise, TestSignalGenerator::quadrature, "pink, Quadrature"},
     };
 
     for (const auto& c : cases)
@@ -224,7 +229,7 @@ TEST (TestSignalGenerator, PinkNoiseStartsFromTheFixedSeed)
 {
     // The white values above through the pink filter, worked out by hand: b0..b5 from their
     // recurrences, b6 delayed by one sample, (b0 + .. + b6 + 0.5362 x) x 0.11.
-    const float expected[] = { 0.152859628f, 0.208285196f, 0.309643502f, 0.267882027f, 0.243444970f };
+    const float expected[] = {0.152859628f, 0.208285196f, 0.309643502f, 0.267882027f, 0.243444970f};
 
     Fixture fixture (TestSignalGenerator::pinkNoise, TestSignalGenerator::mono);
     const auto buffer = fixture.render (5);
@@ -258,7 +263,8 @@ TEST (TestSignalGenerator, SineAboveTheDeviceRateStaysAccurate)
     for (int n = 0; n < numSamples; ++n)
     {
         const long double cycles = 19000.0L * (n + 1) / (long double) rate;
-        const auto expected = (double) std::sin (2.0L * juce::MathConstants<long double>::pi * (cycles - std::floor (cycles)));
+        const auto expected =
+            (double) std::sin (2.0L * juce::MathConstants<long double>::pi * (cycles - std::floor (cycles)));
         worst = std::max (worst, std::abs (buffer.getSample (0, n) - expected));
     }
     EXPECT_LT (worst, 1.0e-6);

@@ -1,5 +1,5 @@
-#include "engine/PluginState.h"
 #include "engine/VornalisAudioProcessor.h"
+#include "engine/PluginState.h"
 #include "support/RecordingSinks.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +70,7 @@ namespace
         RecordingSink sink;
         RecordingGhostSink ghost;
     };
-}
+} // namespace
 
 TEST (VornalisAudioProcessor, DeclaresThreeBusesWithSidechainOff)
 {
@@ -91,13 +91,13 @@ TEST (VornalisAudioProcessor, DeclaresThreeBusesWithSidechainOff)
 TEST (VornalisAudioProcessor, SupportsOnlyStereoWithOptionalStereoSidechain)
 {
     const LayoutCase cases[] = {
-        { Set::stereo(), Set::disabled(), Set::stereo(), true, "stereo, no sidechain" },
-        { Set::stereo(), Set::stereo(), Set::stereo(), true, "stereo with stereo sidechain" },
-        { Set::stereo(), Set::mono(), Set::stereo(), false, "mono sidechain" },
-        { Set::mono(), Set::disabled(), Set::mono(), false, "mono in and out" },
-        { Set::mono(), Set::disabled(), Set::stereo(), false, "mono in, stereo out" },
-        { Set::stereo(), Set::disabled(), Set::create5point1(), false, "surround out" },
-        { Set::disabled(), Set::disabled(), Set::stereo(), false, "no main input" },
+        {Set::stereo(), Set::disabled(), Set::stereo(), true, "stereo, no sidechain"},
+        {Set::stereo(), Set::stereo(), Set::stereo(), true, "stereo with stereo sidechain"},
+        {Set::stereo(), Set::mono(), Set::stereo(), false, "mono sidechain"},
+        {Set::mono(), Set::disabled(), Set::mono(), false, "mono in and out"},
+        {Set::mono(), Set::disabled(), Set::stereo(), false, "mono in, stereo out"},
+        {Set::stereo(), Set::disabled(), Set::create5point1(), false, "surround out"},
+        {Set::disabled(), Set::disabled(), Set::stereo(), false, "no main input"},
     };
 
     VornalisAudioProcessor processor;
@@ -231,7 +231,8 @@ TEST_F (ProcessorFixture, ForeignStateBlobChangesNothing)
 TEST_F (ProcessorFixture, RestoredStateReachesTheDspButAForeignOneDoesNot)
 {
     prepare (false);
-    auto levelAfterSettling = [this] {
+    auto levelAfterSettling = [this]
+    {
         float level = 0.0f;
         for (int i = 0; i < 20; ++i) // 20 × 512 samples: well past the 50 ms gain ramp
         {

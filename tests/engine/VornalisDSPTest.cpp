@@ -1,7 +1,7 @@
+#include "engine/VornalisDSP.h"
 #include "engine/ParameterLayout.h"
 #include "engine/StrategyHandOver.h"
 #include "engine/VornalisAudioProcessor.h"
-#include "engine/VornalisDSP.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,10 @@ namespace
         return buffer;
     }
 
-    void prepare (VornalisDSP& dsp, int maxBlock = blockSize) { dsp.prepare ({ sampleRate, (juce::uint32) maxBlock, 2 }); }
+    void prepare (VornalisDSP& dsp, int maxBlock = blockSize)
+    {
+        dsp.prepare ({sampleRate, (juce::uint32) maxBlock, 2});
+    }
 
     // Runs the buffer through in host blocks of `hostBlock` samples.
     void run (VornalisDSP& dsp, juce::AudioBuffer<float>& buffer, int hostBlock = blockSize)
@@ -61,7 +64,7 @@ namespace
                 worst = juce::jmax (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
         return worst;
     }
-}
+} // namespace
 
 TEST (VornalisDSP, UnpreparedAndBypassedBlocksPassBitExact)
 {
@@ -106,11 +109,11 @@ TEST (VornalisDSP, GainAndDryWetCases)
         float expectedLeft, expectedRight;
         const char* name;
     } cases[] = {
-        { -6.0206f, 1.0f, true, true, 0.4f, 0.1f, "half gain, all wet" },
-        { -120.0f, 1.0f, true, true, 0.0f, 0.0f, "gain at or below -100 dB is silence" },
-        { -20.0f, 0.0f, true, true, 0.8f, 0.2f, "all dry: gain has no effect" },
-        { -20.0f, 0.0f, true, false, 0.5f, 0.5f, "all dry: the channel mode still acts" },
-        { 0.0f, 0.5f, false, true, 0.3f, -0.3f, "side only" },
+        {-6.0206f, 1.0f, true, true, 0.4f, 0.1f, "half gain, all wet"},
+        {-120.0f, 1.0f, true, true, 0.0f, 0.0f, "gain at or below -100 dB is silence"},
+        {-20.0f, 0.0f, true, true, 0.8f, 0.2f, "all dry: gain has no effect"},
+        {-20.0f, 0.0f, true, false, 0.5f, 0.5f, "all dry: the channel mode still acts"},
+        {0.0f, 0.5f, false, true, 0.3f, -0.3f, "side only"},
     };
 
     for (const auto& c : cases)
@@ -209,16 +212,26 @@ namespace
     struct CountedStrategy final : IChannelModeStrategy
     {
         static inline int live = 0;
-        explicit CountedStrategy (int idIn) : id (idIn) { ++live; }
+        explicit CountedStrategy (int idIn)
+            : id (idIn)
+        {
+            ++live;
+        }
         ~CountedStrategy() override { --live; }
         void prepare (const juce::dsp::ProcessSpec&) override {}
-        void process (const juce::dsp::ProcessContextReplacing<float>&, const bool&, const bool&, Ramp&, Ramp&, float, float, float&, float&) override {}
+        void process (const juce::dsp::ProcessContextReplacing<float>&, const bool&, const bool&, Ramp&, Ramp&, float,
+                      float, float&, float&) override
+        {
+        }
         void reset() override {}
         const int id;
     };
 
-    int idOf (const std::unique_ptr<IChannelModeStrategy>& s) { return static_cast<CountedStrategy&> (*s).id; }
-}
+    int idOf (const std::unique_ptr<IChannelModeStrategy>& s)
+    {
+        return static_cast<CountedStrategy&> (*s).id;
+    }
+} // namespace
 
 TEST (StrategyHandOver, WaitingStrategyNeverOverwritesAnUncollectedRetiredOne)
 {
@@ -261,8 +274,18 @@ TEST (VornalisDSP, TransientLengthGivenBeforePrepareCounts)
         return buffer;
     };
 
-    const auto before = runTransient ([] (VornalisDSP& dsp) { dsp.setTransientLength (8.0f); prepare (dsp); });
-    const auto after = runTransient ([] (VornalisDSP& dsp) { prepare (dsp); dsp.setTransientLength (8.0f); });
+    const auto before = runTransient (
+        [] (VornalisDSP& dsp)
+        {
+            dsp.setTransientLength (8.0f);
+            prepare (dsp);
+        });
+    const auto after = runTransient (
+        [] (VornalisDSP& dsp)
+        {
+            prepare (dsp);
+            dsp.setTransientLength (8.0f);
+        });
     const auto unset = runTransient ([] (VornalisDSP& dsp) { prepare (dsp); });
 
     EXPECT_TRUE (identical (before, after));
@@ -276,9 +299,9 @@ TEST (VornalisDSP, AuditionRequestsStayFinite)
         float frequencyHz, q;
         const char* name;
     } cases[] = {
-        { 30000.0f, 1.0f, "above Nyquist" },
-        { 24000.0f, 0.0f, "at Nyquist with Q 0" },
-        { std::numeric_limits<float>::quiet_NaN(), 1.0f, "NaN" },
+        {30000.0f, 1.0f, "above Nyquist"},
+        {24000.0f, 0.0f, "at Nyquist with Q 0"},
+        {std::numeric_limits<float>::quiet_NaN(), 1.0f, "NaN"},
     };
 
     for (const auto& c : cases)
@@ -343,9 +366,9 @@ TEST (VornalisDSP, TransientLengthSetsTheFastEnvelope)
         float lengthMs;
         const char* name;
     } cases[] = {
-        { 48000.0, 8.0f, "8 ms at 48 kHz" },
-        { 44100.0, 1.0f, "1 ms at 44.1 kHz" },
-        { 96000.0, 5.0f, "5 ms at 96 kHz" },
+        {48000.0, 8.0f, "8 ms at 48 kHz"},
+        {44100.0, 1.0f, "1 ms at 44.1 kHz"},
+        {96000.0, 5.0f, "5 ms at 96 kHz"},
     };
 
     constexpr float x = 0.5f;
@@ -354,7 +377,7 @@ TEST (VornalisDSP, TransientLengthSetsTheFastEnvelope)
         VornalisDSP dsp;
         dsp.setChannelMode (2);
         dsp.setSecondaryEnable (false);
-        dsp.prepare ({ c.rate, (juce::uint32) blockSize, 2 });
+        dsp.prepare ({c.rate, (juce::uint32) blockSize, 2});
         dsp.setTransientLength (c.lengthMs);
 
         auto buffer = makeConstant (blockSize, x, x);

@@ -74,20 +74,20 @@ namespace
 
     // The twelve parameters as the host lists them; texts for the bool and choice ones.
     const ParameterRow expectedParameters[] = {
-        { "Gain", " dB", -60.0f, 12.0f, 0.0f, nullptr, nullptr, true },
-        { "Dry/Wet", "%", 0.0f, 100.0f, 100.0f, nullptr, nullptr, true },
-        { "Bypass", "", 0, 0, 0, "Off", "On", true },
-        { "mid", "", 0, 0, 1, "Off", "On", true },
-        { "Side", "", 0, 0, 1, "Off", "On", true },
-        { "Transient Length", " ms", 0.1f, 10.0f, 1.0f, nullptr, nullptr, true },
-        { "Test Signal", "", 0, 0, 0, "Off", "On", false },
-        { "Test Type", "", 0, 0, 0, "Sine", "Silence", false },
-        { "Test Freq", " Hz", 20.0f, 20000.0f, 1000.0f, nullptr, nullptr, false },
-        { "Test Level", " dBFS", -60.0f, 0.0f, -18.0f, nullptr, nullptr, false },
-        { "Stereo", "", 0, 0, 0, "Mono", "Quadrature", false },
-        { "Sweep Rate", " s/dec", 1.0f, 60.0f, 10.0f, nullptr, nullptr, false },
+        {"Gain", " dB", -60.0f, 12.0f, 0.0f, nullptr, nullptr, true},
+        {"Dry/Wet", "%", 0.0f, 100.0f, 100.0f, nullptr, nullptr, true},
+        {"Bypass", "", 0, 0, 0, "Off", "On", true},
+        {"mid", "", 0, 0, 1, "Off", "On", true},
+        {"Side", "", 0, 0, 1, "Off", "On", true},
+        {"Transient Length", " ms", 0.1f, 10.0f, 1.0f, nullptr, nullptr, true},
+        {"Test Signal", "", 0, 0, 0, "Off", "On", false},
+        {"Test Type", "", 0, 0, 0, "Sine", "Silence", false},
+        {"Test Freq", " Hz", 20.0f, 20000.0f, 1000.0f, nullptr, nullptr, false},
+        {"Test Level", " dBFS", -60.0f, 0.0f, -18.0f, nullptr, nullptr, false},
+        {"Stereo", "", 0, 0, 0, "Mono", "Quadrature", false},
+        {"Sweep Rate", " s/dec", 1.0f, 60.0f, 10.0f, nullptr, nullptr, false},
     };
-}
+} // namespace
 
 TEST (VST3Host, LoadsWithIdentityAndThreeBuses)
 {
@@ -152,10 +152,10 @@ TEST (VST3Host, ListsTwelveParametersInOrderThenTheWrapperBypass)
 
 TEST (VST3Host, PassesAudioAtEveryRateAndBlockSizeWithAndWithoutSidechain)
 {
-    const double rates[] = { 44100.0, 48000.0, 96000.0 };
-    const int sizes[] = { 1, 2, 3, 64, 511, 512, 1024, 4096, 0, 7 };
+    const double rates[] = {44100.0, 48000.0, 96000.0};
+    const int sizes[] = {1, 2, 3, 64, 511, 512, 1024, 4096, 0, 7};
 
-    for (bool sidechain : { false, true })
+    for (bool sidechain : {false, true})
         for (double rate : rates)
         {
             auto plugin = loadPlugin (rate, 4096);
@@ -168,8 +168,8 @@ TEST (VST3Host, PassesAudioAtEveryRateAndBlockSizeWithAndWithoutSidechain)
             int offset = 0;
             for (int size : sizes)
             {
-                const auto what = juce::String (rate) + " Hz, block " + juce::String (size)
-                                  + (sidechain ? ", sidechain" : "");
+                const auto what =
+                    juce::String (rate) + " Hz, block " + juce::String (size) + (sidechain ? ", sidechain" : "");
                 expectPassThrough (*plugin, size, offset, what.toRawUTF8());
                 offset += size;
             }

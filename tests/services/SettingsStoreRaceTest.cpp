@@ -34,7 +34,7 @@ TEST (SettingsStoreRace, TwoThreadsNeverLoseEachOthersKeys)
     useSettings (
         [&] (juce::PropertiesFile& s)
         {
-            for (const auto* prefix : { "first", "second" })
+            for (const auto* prefix : {"first", "second"})
                 for (int i = 0; i < keysPerThread; ++i)
                     if (s.getIntValue (prefix + juce::String (i), -1) != i)
                         ++missing;

@@ -36,54 +36,128 @@ namespace
         };
 
         float minDb = -70.0f, maxDb = 3.0f, minHz = 20.0f, maxHz = 20000.0f;
-        juce::Colour primary { 0xff00ff00 }, secondary { 0xffff0000 }, refPrimary { 0xff4499ff }, refSecondary { 0xffffaa00 };
+        juce::Colour primary{0xff00ff00}, secondary{0xffff0000}, refPrimary{0xff4499ff}, refSecondary{0xffffaa00};
         int fftOrder = 13, overlap = 4, smoothing = 0, frequencyScale = 0;
         float decay = 0.95f, slope = 0.0f, brightness = 1.0f;
         bool solidFill = false;
         std::array<Line, 4> lines;
         juce::StringArray calls;
 
-        void setDbRange (float lo, float hi) override { log ("setDbRange"); minDb = lo; maxDb = hi; }
-        void setFrequencyRange (float lo, float hi) override { log ("setFrequencyRange"); minHz = lo; maxHz = hi; }
+        void setDbRange (float lo, float hi) override
+        {
+            log ("setDbRange");
+            minDb = lo;
+            maxDb = hi;
+        }
+        void setFrequencyRange (float lo, float hi) override
+        {
+            log ("setFrequencyRange");
+            minHz = lo;
+            maxHz = hi;
+        }
         float getMinDb() override { return minDb; }
         float getMaxDb() override { return maxDb; }
         float getMinFrequency() override { return minHz; }
         float getMaxFrequency() override { return maxHz; }
 
-        void setPrimaryColour (juce::Colour c) override { log ("setPrimaryColour"); primary = c; }
-        void setSecondaryColour (juce::Colour c) override { log ("setSecondaryColour"); secondary = c; }
-        void setRefPrimaryColour (juce::Colour c) override { log ("setRefPrimaryColour"); refPrimary = c; }
-        void setRefSecondaryColour (juce::Colour c) override { log ("setRefSecondaryColour"); refSecondary = c; }
+        void setPrimaryColour (juce::Colour c) override
+        {
+            log ("setPrimaryColour");
+            primary = c;
+        }
+        void setSecondaryColour (juce::Colour c) override
+        {
+            log ("setSecondaryColour");
+            secondary = c;
+        }
+        void setRefPrimaryColour (juce::Colour c) override
+        {
+            log ("setRefPrimaryColour");
+            refPrimary = c;
+        }
+        void setRefSecondaryColour (juce::Colour c) override
+        {
+            log ("setRefSecondaryColour");
+            refSecondary = c;
+        }
         juce::Colour getPrimaryColour() override { return primary; }
         juce::Colour getSecondaryColour() override { return secondary; }
         juce::Colour getRefPrimaryColour() override { return refPrimary; }
         juce::Colour getRefSecondaryColour() override { return refSecondary; }
 
-        void setFftOrder (int v) override { log ("setFftOrder"); fftOrder = v; }
+        void setFftOrder (int v) override
+        {
+            log ("setFftOrder");
+            fftOrder = v;
+        }
         int getFftOrder() override { return fftOrder; }
-        void setOverlap (int v) override { log ("setOverlap"); overlap = v; }
+        void setOverlap (int v) override
+        {
+            log ("setOverlap");
+            overlap = v;
+        }
         int getOverlap() override { return overlap; }
-        void setSmoothing (int v) override { log ("setSmoothing"); smoothing = v; }
+        void setSmoothing (int v) override
+        {
+            log ("setSmoothing");
+            smoothing = v;
+        }
         int getSmoothing() override { return smoothing; }
-        void setDecay (float v) override { log ("setDecay"); decay = v; }
+        void setDecay (float v) override
+        {
+            log ("setDecay");
+            decay = v;
+        }
         float getDecay() override { return decay; }
-        void setSlope (float v) override { log ("setSlope"); slope = v; }
+        void setSlope (float v) override
+        {
+            log ("setSlope");
+            slope = v;
+        }
         float getSlope() override { return slope; }
 
-        void setLineEnabled (int i, bool v) override { log ("setLineEnabled"); line (i).enabled = v; }
+        void setLineEnabled (int i, bool v) override
+        {
+            log ("setLineEnabled");
+            line (i).enabled = v;
+        }
         bool isLineEnabled (int i) override { return line (i).enabled; }
-        void setLineAnchorDb (int i, float v) override { log ("setLineAnchorDb"); line (i).anchorDb = v; }
+        void setLineAnchorDb (int i, float v) override
+        {
+            log ("setLineAnchorDb");
+            line (i).anchorDb = v;
+        }
         float getLineAnchorDb (int i) override { return line (i).anchorDb; }
-        void setLineColour (int i, juce::Colour v) override { log ("setLineColour"); line (i).colour = v; }
+        void setLineColour (int i, juce::Colour v) override
+        {
+            log ("setLineColour");
+            line (i).colour = v;
+        }
         juce::Colour getLineColour (int i) override { return line (i).colour; }
-        void setLineLabel (int i, juce::String v) override { log ("setLineLabel"); line (i).label = v; }
+        void setLineLabel (int i, juce::String v) override
+        {
+            log ("setLineLabel");
+            line (i).label = v;
+        }
         juce::String getLineLabel (int i) override { return line (i).label; }
 
-        void setSolidFill (bool v) override { log ("setSolidFill"); solidFill = v; }
+        void setSolidFill (bool v) override
+        {
+            log ("setSolidFill");
+            solidFill = v;
+        }
         bool getSolidFill() override { return solidFill; }
-        void setBrightness (float v) override { log ("setBrightness"); brightness = v; }
+        void setBrightness (float v) override
+        {
+            log ("setBrightness");
+            brightness = v;
+        }
         float getBrightness() override { return brightness; }
-        void setFrequencyScale (int v) override { log ("setFrequencyScale"); frequencyScale = v; }
+        void setFrequencyScale (int v) override
+        {
+            log ("setFrequencyScale");
+            frequencyScale = v;
+        }
         int getFrequencyScale() override { return frequencyScale; }
 
         Line& line (int index) { return lines.at (static_cast<size_t> (index)); }
@@ -110,8 +184,8 @@ namespace
         s.frequencyScale = 1;
 
         for (int i = 0; i < 4; ++i)
-            s.lines[(size_t) i] = { i % 2 == 0, -12.5f - (float) i, juce::Colour (0xff102030u + (juce::uint32) i),
-                                    "Line \"" + juce::String (i) + "\" <&>" };
+            s.lines[(size_t) i] = {i % 2 == 0, -12.5f - (float) i, juce::Colour (0xff102030u + (juce::uint32) i),
+                                   "Line \"" + juce::String (i) + "\" <&>"};
 
         return s;
     }
@@ -262,68 +336,75 @@ TEST_F (SettingsStoreTest, StoredValuesAreReadAsTheFileFormatPrescribes)
     };
 
     const Case cases[] = {
-        { "minDb without maxDb sets the stored minimum and 3 dB",
-          { { "minDb", "-50" } },
-          [&]
-          {
-              const auto s = loadSpectrum();
-              EXPECT_EQ (s.calls, juce::StringArray ("setDbRange"));
-              EXPECT_EQ (s.minDb, -50.0f);
-              EXPECT_EQ (s.maxDb, 3.0f);
-          } },
-        { "maxDb without minDb leaves the dB range", { { "maxDb", "10" } },
-          [&] { EXPECT_TRUE (loadSpectrum().calls.isEmpty()); } },
-        { "minFreq without maxFreq sets the stored minimum and 20 kHz",
-          { { "minFreq", "35" } },
-          [&]
-          {
-              const auto s = loadSpectrum();
-              EXPECT_EQ (s.calls, juce::StringArray ("setFrequencyRange"));
-              EXPECT_EQ (s.minHz, 35.0f);
-              EXPECT_EQ (s.maxHz, 20000.0f);
-          } },
-        { "maxFreq without minFreq leaves the frequency range", { { "maxFreq", "18000" } },
-          [&] { EXPECT_TRUE (loadSpectrum().calls.isEmpty()); } },
-        { "frequencyScale 2 selects the logarithmic scale like 0", { { "frequencyScale", "2" } },
-          [&] { EXPECT_EQ (loadSpectrum().frequencyScale, 0); } },
-        { "frequencyScale 1 selects the linear scale", { { "frequencyScale", "1" } },
-          [&]
-          {
-              const auto s = loadSpectrum();
-              EXPECT_EQ (s.calls, juce::StringArray ("setFrequencyScale"));
-              EXPECT_EQ (s.frequencyScale, 1);
-          } },
-        { "a number that does not parse reads as 0", { { "fftOrder", "abc" } },
-          [&] { EXPECT_EQ (loadSpectrum().fftOrder, 0); } },
-        { "a reference-line key applies to its line only", { { "refLine2Label", "Pink" }, { "refLine3AnchorDb", "-6" } },
-          [&]
-          {
-              const auto s = loadSpectrum();
-              EXPECT_EQ (s.calls, juce::StringArray ("setLineLabel", "setLineAnchorDb"));
-              EXPECT_EQ (s.lines[2].label, "Pink");
-              EXPECT_EQ (s.lines[3].anchorDb, -6.0f);
-          } },
-        { "keyRemap_4 of lower-case z gives upper-case Z, Tab stays Tab",
-          { { "keyRemap_4", "122" }, { "keyRemap_5", "9" }, { "keyRemap_6", "97" }, { "keyRemap_7", "123" } },
-          [&]
-          {
-              int codes[numKeyRemaps];
-              std::fill (std::begin (codes), std::end (codes), -1);
-              loadKeyRemaps (codes);
-              EXPECT_EQ (codes[3], -1);
-              EXPECT_EQ (codes[4], 'Z');
-              EXPECT_EQ (codes[5], 9);
-              EXPECT_EQ (codes[6], 'A');
-              EXPECT_EQ (codes[7], 123);
-          } },
-        { "uiTheme 7 selects Balanced", { { "uiTheme", "7" } }, [&] { EXPECT_EQ (loadUiTheme(), 2); } },
-        { "uiTheme 0 selects Dark", { { "uiTheme", "0" } }, [&] { EXPECT_EQ (loadUiTheme(), 0); } },
-        { "key names are case-sensitive", { { "UISCALE", "2" }, { "AnalyticsConsent", "1" } },
-          [&]
-          {
-              EXPECT_EQ (loadUiScale (1.0f), 1.0f);
-              EXPECT_FALSE (getAnalyticsConsent());
-          } },
+        {"minDb without maxDb sets the stored minimum and 3 dB",
+         {{"minDb", "-50"}},
+         [&]
+         {
+             const auto s = loadSpectrum();
+             EXPECT_EQ (s.calls, juce::StringArray ("setDbRange"));
+             EXPECT_EQ (s.minDb, -50.0f);
+             EXPECT_EQ (s.maxDb, 3.0f);
+         }},
+        {"maxDb without minDb leaves the dB range",
+         {{"maxDb", "10"}},
+         [&] { EXPECT_TRUE (loadSpectrum().calls.isEmpty()); }},
+        {"minFreq without maxFreq sets the stored minimum and 20 kHz",
+         {{"minFreq", "35"}},
+         [&]
+         {
+             const auto s = loadSpectrum();
+             EXPECT_EQ (s.calls, juce::StringArray ("setFrequencyRange"));
+             EXPECT_EQ (s.minHz, 35.0f);
+             EXPECT_EQ (s.maxHz, 20000.0f);
+         }},
+        {"maxFreq without minFreq leaves the frequency range",
+         {{"maxFreq", "18000"}},
+         [&] { EXPECT_TRUE (loadSpectrum().calls.isEmpty()); }},
+        {"frequencyScale 2 selects the logarithmic scale like 0",
+         {{"frequencyScale", "2"}},
+         [&] { EXPECT_EQ (loadSpectrum().frequencyScale, 0); }},
+        {"frequencyScale 1 selects the linear scale",
+         {{"frequencyScale", "1"}},
+         [&]
+         {
+             const auto s = loadSpectrum();
+             EXPECT_EQ (s.calls, juce::StringArray ("setFrequencyScale"));
+             EXPECT_EQ (s.frequencyScale, 1);
+         }},
+        {"a number that does not parse reads as 0",
+         {{"fftOrder", "abc"}},
+         [&] { EXPECT_EQ (loadSpectrum().fftOrder, 0); }},
+        {"a reference-line key applies to its line only",
+         {{"refLine2Label", "Pink"}, {"refLine3AnchorDb", "-6"}},
+         [&]
+         {
+             const auto s = loadSpectrum();
+             EXPECT_EQ (s.calls, juce::StringArray ("setLineLabel", "setLineAnchorDb"));
+             EXPECT_EQ (s.lines[2].label, "Pink");
+             EXPECT_EQ (s.lines[3].anchorDb, -6.0f);
+         }},
+        {"keyRemap_4 of lower-case z gives upper-case Z, Tab stays Tab",
+         {{"keyRemap_4", "122"}, {"keyRemap_5", "9"}, {"keyRemap_6", "97"}, {"keyRemap_7", "123"}},
+         [&]
+         {
+             int codes[numKeyRemaps];
+             std::fill (std::begin (codes), std::end (codes), -1);
+             loadKeyRemaps (codes);
+             EXPECT_EQ (codes[3], -1);
+             EXPECT_EQ (codes[4], 'Z');
+             EXPECT_EQ (codes[5], 9);
+             EXPECT_EQ (codes[6], 'A');
+             EXPECT_EQ (codes[7], 123);
+         }},
+        {"uiTheme 7 selects Balanced", {{"uiTheme", "7"}}, [&] { EXPECT_EQ (loadUiTheme(), 2); }},
+        {"uiTheme 0 selects Dark", {{"uiTheme", "0"}}, [&] { EXPECT_EQ (loadUiTheme(), 0); }},
+        {"key names are case-sensitive",
+         {{"UISCALE", "2"}, {"AnalyticsConsent", "1"}},
+         [&]
+         {
+             EXPECT_EQ (loadUiScale (1.0f), 1.0f);
+             EXPECT_FALSE (getAnalyticsConsent());
+         }},
     };
 
     for (const auto& c : cases)
@@ -380,11 +461,11 @@ TEST_F (SettingsStoreTest, SpectrumGroupRoundTripsInTableOrder)
     for (auto* e : xml->getChildWithTagNameIterator ("VALUE"))
         keys.add (e->getStringAttribute ("name"));
 
-    juce::StringArray expected { "minDb",        "maxDb",       "minFreq",    "maxFreq",        "midColour",
-                                 "sideColour",   "refMidColour", "refSideColour", "smoothingMode", "fftOrder",
-                                 "overlapFactor", "curveDecay", "slopeDb",    "solidFill",      "frequencyScale" };
+    juce::StringArray expected{"minDb",         "maxDb",        "minFreq",       "maxFreq",       "midColour",
+                               "sideColour",    "refMidColour", "refSideColour", "smoothingMode", "fftOrder",
+                               "overlapFactor", "curveDecay",   "slopeDb",       "solidFill",     "frequencyScale"};
     for (int i = 0; i < 4; ++i)
-        for (auto* suffix : { "Enabled", "AnchorDb", "Colour", "Label" })
+        for (auto* suffix : {"Enabled", "AnchorDb", "Colour", "Label"})
             expected.add ("refLine" + juce::String (i) + suffix);
 
     EXPECT_EQ (keys, expected);
@@ -469,10 +550,10 @@ TEST_F (SettingsStoreTest, ClientIdIsCreatedOnceAndKept)
 
 TEST_F (SettingsStoreTest, ServiceAddressesComeFromTheFileWithoutTrailingSlash)
 {
-    storeRawValues ({ { "webHost", " http://127.0.0.1:8080/ " },
-                      { "analyticsHost", "https://collect.example.org" },
-                      { "analyticsMeasurementId", "G-TEST" },
-                      { "analyticsApiSecret", "secret" } });
+    storeRawValues ({{"webHost", " http://127.0.0.1:8080/ "},
+                     {"analyticsHost", "https://collect.example.org"},
+                     {"analyticsMeasurementId", "G-TEST"},
+                     {"analyticsApiSecret", "secret"}});
 
     EXPECT_EQ (loadWebHost(), "http://127.0.0.1:8080");
     EXPECT_EQ (loadAnalyticsHost(), "https://collect.example.org");
@@ -487,33 +568,33 @@ TEST (SettingsStoreAddresses, OnlyHttpsOrLoopbackHttpIsAllowed)
         const char* address;
         bool allowed;
     } cases[] = {
-        { "https://www.tamberline.com", true },
-        { "https://www.google-analytics.com", true },
-        { "HTTPS://Example.COM:8443", true },
-        { "http://127.0.0.1:49152", true },
-        { "http://127.12.0.1", true },
-        { "http://localhost:8080", true },
-        { "http://[::1]:8080", true },
-        { "https://[2001:db8::1]", true },
-        { "http://www.tamberline.com", false },
-        { "http://128.0.0.1", false },
-        { "http://127.0.0.1.example.com", false },
-        { "http://localhost.example.com", false },
-        { "http://127.0.0.1@example.com", false },
-        { "https://user@example.com", false },
-        { "https://example.com/path", false },
-        { "https://example.com?x=1", false },
-        { "https://example.com#x", false },
-        { "https://exa mple.com", false },
-        { "http://127.0.0.1:0", false },
-        { "http://127.0.0.1:65536", false },
-        { "http://127.0.0.1:", false },
-        { "http://127.0.0.256", false },
-        { "ftp://127.0.0.1", false },
-        { "file:///etc/passwd", false },
-        { "127.0.0.1:8080", false },
-        { "https://", false },
-        { "", false },
+        {"https://www.tamberline.com", true},
+        {"https://www.google-analytics.com", true},
+        {"HTTPS://Example.COM:8443", true},
+        {"http://127.0.0.1:49152", true},
+        {"http://127.12.0.1", true},
+        {"http://localhost:8080", true},
+        {"http://[::1]:8080", true},
+        {"https://[2001:db8::1]", true},
+        {"http://www.tamberline.com", false},
+        {"http://128.0.0.1", false},
+        {"http://127.0.0.1.example.com", false},
+        {"http://localhost.example.com", false},
+        {"http://127.0.0.1@example.com", false},
+        {"https://user@example.com", false},
+        {"https://example.com/path", false},
+        {"https://example.com?x=1", false},
+        {"https://example.com#x", false},
+        {"https://exa mple.com", false},
+        {"http://127.0.0.1:0", false},
+        {"http://127.0.0.1:65536", false},
+        {"http://127.0.0.1:", false},
+        {"http://127.0.0.256", false},
+        {"ftp://127.0.0.1", false},
+        {"file:///etc/passwd", false},
+        {"127.0.0.1:8080", false},
+        {"https://", false},
+        {"", false},
     };
 
     for (const auto& c : cases)
@@ -560,9 +641,9 @@ TEST (SettingsStoreProcesses, TwoProcessesNeverLoseEachOthersKeys)
     TemporaryHome home;
     ::setenv (writerVariable, "child", 1);
     juce::ChildProcess child;
-    const bool started = child.start (
-        { juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
-          "--gtest_filter=SettingsStoreProcesses.TwoProcessesNeverLoseEachOthersKeys" });
+    const bool started =
+        child.start ({juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+                      "--gtest_filter=SettingsStoreProcesses.TwoProcessesNeverLoseEachOthersKeys"});
     ::unsetenv (writerVariable);
     ASSERT_TRUE (started);
 

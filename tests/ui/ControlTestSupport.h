@@ -33,7 +33,10 @@ namespace controltest
     };
 
     // Names the case in test listings (gtest would otherwise print the pointer's bytes).
-    inline void PrintTo (const ThemeCase& c, std::ostream* os) { *os << c.name; }
+    inline void PrintTo (const ThemeCase& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
 
     inline const ThemeCase allThemes[]{{0, "Dark"}, {1, "Light"}, {2, "Balanced"}};
 
@@ -211,7 +214,7 @@ namespace controltest
             // Test processes run in parallel on one display: they take turns with the pointer and
             // the input focus, and each keeps its windows in its own part of the screen.
             locked = displayLock.enter (60000);
-            if (! locked)
+            if (!locked)
                 ADD_FAILURE() << "another test process held the display for a minute";
             const auto slot = (int) (getpid() % 32);
             component.setBounds (40 + (slot % 8) * 230, 40 + (slot / 8) * 230, width, height);
@@ -223,7 +226,7 @@ namespace controltest
             // Hit tests ask the X server which window lies under a point; wait until it shows ours.
             const auto centre = component.getLocalBounds().getCentre();
             mapped = pumpUntil ([&] { return peer->contains (centre, true); });
-            if (! mapped)
+            if (!mapped)
                 ADD_FAILURE() << "the test window never appeared; mouse input would go nowhere";
 
             // Popup menus close at once while no window of the process has the input focus.

@@ -215,7 +215,10 @@ namespace
         bool flipped;
     };
 
-    void PrintTo (const ClickCase& c, std::ostream* os) { *os << c.name; }
+    void PrintTo (const ClickCase& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
 
     const ClickCase clickCases[]{
         {"ShiftClickOnLabel", true, false, 60.0f, juce::ModifierKeys::shiftModifier, 1, 0, 0, 1, false},
