@@ -1,50 +1,55 @@
 #pragma once
 
-#include <algorithm>
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
-// The analyser's display range: frequency (logarithmic or linear) across the plot width and
-// level (dB) up its height. Positions are relative to the plot's left edge and not clamped;
-// the caller's clip cuts what leaves the plot.
+// Display range of the spectrum: frequency span and scale, level span. A plain value; the analyser
+// keeps octaves in step with minHz and maxHz.
 struct FrequencyAxis final
 {
-    static constexpr int logarithmic = 0;
-    static constexpr int linear = 1;
+    static constexpr int logarithmicScale = 0;
+    static constexpr int linearScale = 1;
 
     float minHz = 20.0f;
     float maxHz = 20000.0f;
-    float octaves = 9.965784f; // log2 (maxHz / minHz)
+    float octaves = std::log2 (20000.0f / 20.0f);
     float minDb = -70.0f;
     float maxDb = 3.0f;
-    int scale = logarithmic; // 1 linear, anything else logarithmic
+    int scale = logarithmicScale; // 1 linear, anything else logarithmic
 
-    bool isLinear() const noexcept { return scale == linear; }
+    bool isLinear() const noexcept { return scale == linearScale; }
 
+    // x in pixels from the plot's left edge for a plot width in pixels; not clamped.
     float toPosition (float frequencyHz, float width) const noexcept
     {
-        if (frequencyHz <= 0.0f)
+        if (!(frequencyHz > 0.0f))
             return 0.0f;
+
         if (isLinear())
         {
-            const auto span = maxHz - minHz;
-            return span <= 0.0f ? 0.0f : (frequencyHz - minHz) / span * width;
+            const float span = maxHz - minHz;
+            return span > 0.0f ? (frequencyHz - minHz) / span * width : 0.0f;
         }
-        return octaves == 0.0f ? 0.0f : std::log2 (frequencyHz / minHz) / octaves * width;
+
+        return octaves != 0.0f ? std::log2 (frequencyHz / minHz) / octaves * width : 0.0f;
     }
 
+    // Hz under x pixels from the plot's left edge, clamped to the axis.
     float toFrequency (float x, float width) const noexcept
     {
-        if (width <= 0.0f)
+        if (!(width > 0.0f))
             return minHz;
-        const auto t = x / width;
-        const auto f = isLinear() ? minHz + t * (maxHz - minHz) : minHz * std::exp2 (t * octaves);
-        return std::clamp (f, minHz, std::max (minHz, maxHz));
+
+        const float t = x / width;
+        const float f = isLinear() ? minHz + t * (maxHz - minHz) : minHz * std::exp2 (t * octaves);
+        return juce::jlimit (minHz, maxHz, f);
     }
 
-    // y from the plot's top for a level; the top for a zero range.
-    float levelToY (float levelDb, float height) const noexcept
+    // y in pixels from the plot's top for a plot height; a zero level span maps to the top.
+    float levelToY (float db, float height) const noexcept
     {
-        const auto range = maxDb - minDb;
-        return range == 0.0f ? 0.0f : (1.0f - (levelDb - minDb) / range) * height;
+        const float span = maxDb - minDb;
+        return span != 0.0f ? (1.0f - (db - minDb) / span) * height : 0.0f;
     }
 };
