@@ -2,6 +2,7 @@
 
 #include "ui/MonoFonts.h"
 #include "views/FrequencyBand.h"
+#include "views/TargetCurveFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -366,13 +367,62 @@ void SpectrumAnalyzer::auditionBand (bool on, float frequencyHz, float q)
         onBandAudition (on, frequencyHz, q);
 }
 
-// Target-curve files: the save dialog, writing and reading are added with the target-curve code.
-void SpectrumAnalyzer::saveTargetCurve() {}
+juce::String SpectrumAnalyzer::makeTargetCurveText() const
+{
+    if (!peakHold.enabled || peakHold.primaryDb.empty())
+        return {};
+    static constexpr const char* modeTexts[]{"M/S", "L/R", "TRN"};
+    return TargetCurve::toJson (peakHold.primaryDb, peakHold.secondaryDb, fftSize, numBins,
+                                sampleRate > 0.0 ? sampleRate : TargetCurve::notLoadedSampleRateHz, axis,
+                                modeTexts[channelMode == 1 || channelMode == 2 ? channelMode : 0]);
+}
+
+void SpectrumAnalyzer::saveTargetCurve()
+{
+    const auto text = makeTargetCurveText();
+    if (text.isNotEmpty())
+        TargetCurveFiles::launchSave (fileChooser, text);
+}
 
 void SpectrumAnalyzer::loadTargetCurve (std::function<void (bool)> onDone)
 {
-    if (onDone)
-        onDone (false);
+    // The chooser dies with the analyser, but its completion may already be queued.
+    TargetCurveFiles::launchLoad (fileChooser,
+                                  [safeThis = juce::Component::SafePointer<SpectrumAnalyzer> (this),
+                                   onDone = std::move (onDone)] (const juce::File& chosen)
+                                  {
+                                      const bool loaded = chosen != juce::File() && safeThis != nullptr &&
+                                                          safeThis->loadTargetCurveFile (chosen);
+                                      if (onDone)
+                                          onDone (loaded);
+                                  });
+}
+
+bool SpectrumAnalyzer::loadTargetCurveFile (const juce::File& file)
+{
+    bool loaded = false;
+    try
+    {
+        loaded = targetCurve.loadFromFile (file);
+    }
+    catch (const std::exception&)
+    {
+        targetCurve.clear();
+    }
+    if (loaded)
+        rebuildTargetPaths();
+    repaint();
+    return loaded;
+}
+
+void SpectrumAnalyzer::rebuildTargetPaths()
+{
+    if (!targetCurve.loaded)
+        return;
+    targetCurve.mapToBins (fftSize, numBins, sampleRate);
+    targetCurve.rebuildPaths (plotBounds.getWidth(), plotBounds.getHeight(),
+                              [this] (juce::Path& path, const std::vector<float>& db, float height, bool closed)
+                              { buildCurve (path, db, height, closed); });
 }
 
 void SpectrumAnalyzer::clearTargetCurve()
@@ -671,6 +721,8 @@ void SpectrumAnalyzer::rebuildBinPositions()
         const float f = (float) i * bin;
         binPositions[(size_t) i] = f <= 0.0f ? 0.0f : axis.toPosition (f, plotBounds.getWidth());
     }
+
+    rebuildTargetPaths();
 }
 
 void SpectrumAnalyzer::buildCurve (juce::Path& path, const std::vector<float>& db, float height, bool closeToBottom)
@@ -1208,11 +1260,16 @@ void SpectrumAnalyzer::updateReadoutText()
     readoutWidth = std::max (readoutMinWidthPx, widest + 20);
 }
 
-// Drawn by the reference-line code, inside the plot clip, after the peak hold.
-void SpectrumAnalyzer::drawReferenceLines (juce::Graphics&) {}
+void SpectrumAnalyzer::drawReferenceLines (juce::Graphics& g)
+{
+    referenceOverlay.draw (g, plotBounds, axis, slopeDbPerOctave, referenceLines.data(), numReferenceLines);
+}
 
-// Drawn by the target-curve code, inside the plot clip, after the reference lines.
-void SpectrumAnalyzer::drawTargetCurve (juce::Graphics&) {}
+// In the ghost pair's colours, so a target stays apart from the live main traces.
+void SpectrumAnalyzer::drawTargetCurve (juce::Graphics& g)
+{
+    targetCurve.draw (g, plotBounds.getPosition(), primaryVisible, secondaryVisible, ghostPrimary(), ghostSecondary());
+}
 
 juce::String SpectrumAnalyzer::noteName (float frequencyHz)
 {

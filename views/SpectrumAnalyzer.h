@@ -14,6 +14,7 @@
 #include "views/ISpectrumControls.h"
 #include "views/ISpectrumDisplaySettings.h"
 #include "views/PeakHold.h"
+#include "views/ReferenceLineOverlay.h"
 #include "views/SpectrumEngine.h"
 #include "views/TargetCurve.h"
 
@@ -85,6 +86,13 @@ public:
     bool hasTargetCurve() const override { return targetCurve.loaded; }
     void setTargetVisible (bool visible) override;
     bool isTargetVisible() const override { return targetVisible; }
+
+    // The load dialog's completion: false (and no target) when the file is refused. Also for
+    // loading without a dialog (gallery, benchmark, tests).
+    bool loadTargetCurveFile (const juce::File& file);
+    // What a save writes: the main peak hold as a target-curve file; empty while hold is off or empty.
+    juce::String makeTargetCurveText() const;
+    const TargetCurve& getTargetCurve() const noexcept { return targetCurve; }
 
     // IRangeSettings and ISpectrumDisplaySettings
     void setDbRange (float minDb, float maxDb) override;
@@ -215,6 +223,9 @@ private:
     void drawReadout (juce::Graphics& g);
     void drawReferenceLines (juce::Graphics& g);
     void drawTargetCurve (juce::Graphics& g);
+    // Maps the loaded target onto the current bins and rebuilds its curves; on layout, FFT-size
+    // and rate changes, not per paint.
+    void rebuildTargetPaths();
 
     int zoneAt (juce::Point<float> p) const noexcept;
     bool inBandStrip (juce::Point<float> p) const noexcept;
@@ -262,6 +273,7 @@ private:
     bool frozen = false;
     std::array<ReferenceLine, numReferenceLines> referenceLines;
     TargetCurve targetCurve;
+    ReferenceLineOverlay referenceOverlay;
     bool targetVisible = true;
     PeakHold peakHold;
     juce::Path holdPrimaryPath, holdSecondaryPath, ghostHoldPrimaryPath, ghostHoldSecondaryPath;
