@@ -43,8 +43,8 @@ namespace
             for (auto& db : *v)
                 db -= 4.0f;
         auto file = juce::File::createTempFile ("json");
-        file.replaceWithText (TargetCurve::toJson (primary, secondary, a.getFftSize(), a.getNumBins(), sampleRate,
-                                                   a.getAxis(), "M/S"));
+        file.replaceWithText (
+            TargetCurve::toJson (primary, secondary, a.getFftSize(), a.getNumBins(), sampleRate, a.getAxis(), "M/S"));
         return file;
     }
 
@@ -77,13 +77,13 @@ namespace
         target.deleteFile();
 
         const auto hoverAt = analyser.getPlotBounds().getCentre();
-        analyser.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), hoverAt, {},
-                                              juce::MouseInputSource::defaultPressure,
-                                              juce::MouseInputSource::defaultOrientation, 0.0f, 0.0f, 0.0f,
-                                              &analyser, &analyser, juce::Time::getCurrentTime(), hoverAt,
-                                              juce::Time::getCurrentTime(), 1, false));
+        analyser.mouseMove (juce::MouseEvent (
+            juce::Desktop::getInstance().getMainMouseSource(), hoverAt, {}, juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation, 0.0f, 0.0f, 0.0f, &analyser, &analyser,
+            juce::Time::getCurrentTime(), hoverAt, juce::Time::getCurrentTime(), 1, false));
 
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), true);
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale),
+                           true);
         const auto paintOnce = [&]
         {
             juce::Graphics g (image);

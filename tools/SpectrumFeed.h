@@ -16,15 +16,18 @@ struct SpectrumFeed final
     float noiseGain = 0.2f;
     float sideNoiseGain = 0.5f; // share of the right channel's noise that is its own
 
-    explicit SpectrumFeed (juce::int64 seed) : random (seed) {}
+    explicit SpectrumFeed (juce::int64 seed)
+        : random (seed)
+    {
+    }
 
     void fill (juce::AudioBuffer<float>& buffer, int numSamples)
     {
         buffer.setSize (2, numSamples, false, false, true);
         for (int i = 0; i < numSamples; ++i)
         {
-            const auto tone = sineGain * (float) std::sin (juce::MathConstants<double>::twoPi * sineHz
-                                                           * (double) (sampleIndex++) / sampleRate);
+            const auto tone = sineGain * (float) std::sin (juce::MathConstants<double>::twoPi * sineHz *
+                                                           (double) (sampleIndex++) / sampleRate);
             const auto common = pinkLeft.process (random.nextFloat() * 2.0f - 1.0f);
             const auto own = pinkRight.process (random.nextFloat() * 2.0f - 1.0f);
             buffer.setSample (0, i, tone + noiseGain * common);

@@ -82,8 +82,8 @@ namespace
             secondary[i] += lift - 6.0f;
         }
         const auto file = juce::File::createTempFile ("json");
-        file.replaceWithText (
-            TargetCurve::toJson (primary, secondary, a->getFftSize(), a->getNumBins(), sampleRate, a->getAxis(), "M/S"));
+        file.replaceWithText (TargetCurve::toJson (primary, secondary, a->getFftSize(), a->getNumBins(), sampleRate,
+                                                   a->getAxis(), "M/S"));
         a->loadTargetCurveFile (file);
         file.deleteFile();
         return a;
