@@ -101,7 +101,16 @@ namespace
                                     const auto plot = a.getPlotBounds();
                                     a.mouseMove (hoverAt (a, {plot.getX() + plot.getWidth() * 0.62f,
                                                               plot.getY() + plot.getHeight() * 0.45f}));
-                                    tick (a);
+                                    // A few more ticks while hovering, so the readout's history bars show.
+                                    SpectrumFeed main (9);
+                                    main.sineHz = 440.0;
+                                    juce::AudioBuffer<float> buffer;
+                                    for (int i = 0; i < 12; ++i)
+                                    {
+                                        main.fill (buffer, samplesPerTick);
+                                        a.pushSamples (buffer);
+                                        tick (a);
+                                    }
                                 }});
         });
 } // namespace
