@@ -227,6 +227,27 @@ private:
     // and rate changes, not per paint.
     void rebuildTargetPaths();
 
+    // Everything inside the plot (ghost, main and hold traces, reference lines, target) is
+    // rasterised into traceLayer only when one of its inputs changed, and blitted on other paints:
+    // stroking the noisy curves costs far more than a 60 Hz frame allows on every tick.
+    struct TraceLayerKey
+    {
+        juce::uint32 pathGeneration = 0;
+        float scale = 0.0f;
+        juce::Rectangle<float> plot;
+        float minDb = 0.0f, maxDb = 0.0f, minHz = 0.0f, maxHz = 0.0f;
+        int axisScale = 0;
+        juce::uint32 colours[4]{};
+        float brightness = 0.0f, slope = 0.0f;
+        juce::uint32 flags = 0;
+        std::array<ReferenceLine, 4> lines;
+
+        bool operator== (const TraceLayerKey& other) const noexcept;
+    };
+    TraceLayerKey makeTraceLayerKey() const;
+    void renderTraceLayer();
+    void drawTraces (juce::Graphics& g);
+
     int zoneAt (juce::Point<float> p) const noexcept;
     bool inBandStrip (juce::Point<float> p) const noexcept;
     bool inPlot (juce::Point<float> p) const noexcept;
@@ -274,6 +295,9 @@ private:
     std::array<ReferenceLine, numReferenceLines> referenceLines;
     TargetCurve targetCurve;
     ReferenceLineOverlay referenceOverlay;
+    juce::Image traceLayer; // plot-sized, at renderScale
+    TraceLayerKey traceLayerKey;
+    juce::uint32 pathGeneration = 0; // bumped whenever a drawn path is rebuilt or cleared
     bool targetVisible = true;
     PeakHold peakHold;
     juce::Path holdPrimaryPath, holdSecondaryPath, ghostHoldPrimaryPath, ghostHoldSecondaryPath;
