@@ -974,6 +974,8 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
             renderTraceLayer();
             traceLayerKey = key;
         }
+        // Images take the current colour's opacity; the watermark left a translucent one.
+        g.setOpacity (1.0f);
         g.drawImage (traceLayer, P);
     }
 
@@ -1016,10 +1018,9 @@ SpectrumAnalyzer::TraceLayerKey SpectrumAnalyzer::makeTraceLayerKey() const
     key.colours[3] = refSecondaryColour.getARGB();
     key.brightness = brightness;
     key.slope = slopeDbPerOctave;
-    const bool flags[]{ghostVisible,    primaryVisible, secondaryVisible, peakHold.enabled,
-                       referenceActive, solidFill,      targetVisible,    targetCurve.loaded};
-    for (size_t i = 0; i < std::size (flags); ++i)
-        key.flags |= (flags[i] ? 1u : 0u) << i;
+    key.flags = (ghostVisible ? 1u : 0u) | (primaryVisible ? 2u : 0u) | (secondaryVisible ? 4u : 0u) |
+                (peakHold.enabled ? 8u : 0u) | (referenceActive ? 16u : 0u) | (solidFill ? 32u : 0u) |
+                (targetVisible ? 64u : 0u) | (targetCurve.loaded ? 128u : 0u);
     key.lines = referenceLines;
     return key;
 }
