@@ -967,6 +967,8 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
         renderScene();
         sceneKey = key;
     }
+    // Images take the current colour's opacity, which a parent's paint may have left translucent.
+    g.setOpacity (1.0f);
     g.drawImage (sceneImage, getLocalBounds().toFloat());
 
     // Over the traces rather than under them: they change on every tick while hovering, and the
@@ -1059,13 +1061,9 @@ SpectrumAnalyzer::SceneKey SpectrumAnalyzer::makeSceneKey() const
     key.colours[3] = refSecondaryColour.getARGB();
     key.brightness = brightness;
     key.slope = slopeDbPerOctave;
-    juce::uint32 bit = 1;
-    for (const auto flag : {ghostVisible, primaryVisible, secondaryVisible, peakHold.enabled, referenceActive,
-                            solidFill, targetVisible, targetCurve.loaded})
-    {
-        key.flags |= flag ? bit : 0u;
-        bit <<= 1;
-    }
+    key.flags = (ghostVisible ? 1u : 0u) | (primaryVisible ? 2u : 0u) | (secondaryVisible ? 4u : 0u) |
+                (peakHold.enabled ? 8u : 0u) | (referenceActive ? 16u : 0u) | (solidFill ? 32u : 0u) |
+                (targetVisible ? 64u : 0u) | (targetCurve.loaded ? 128u : 0u);
     key.lines = referenceLines;
     return key;
 }
