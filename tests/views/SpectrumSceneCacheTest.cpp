@@ -1,5 +1,6 @@
 #include "views/SpectrumAnalyzer.h"
 
+#include "../ui/ControlTestSupport.h"
 #include "SpectrumAnalyzerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,6 @@ using namespace spectrumtest;
 
 namespace
 {
-    juce::Image render (SpectrumAnalyzer& a)
-    {
-        juce::Image image (juce::Image::ARGB, a.getWidth(), a.getHeight(), true);
-        juce::Graphics g (image);
-        a.paintEntireComponent (g, true);
-        return image;
-    }
-
     int differingPixels (const juce::Image& a, const juce::Image& b)
     {
         int n = 0;
@@ -110,11 +103,11 @@ TEST_P (SpectrumSceneCache, EveryInputOfThePictureRedrawsIt)
     ASSERT_TRUE (a.loadTargetCurveFile (file));
     file.deleteFile();
 
-    const auto before = render (a);
-    EXPECT_EQ (differingPixels (before, render (a)), 0) << "an unchanged picture paints the same";
+    const auto before = controltest::render (a);
+    EXPECT_EQ (differingPixels (before, controltest::render (a)), 0) << "an unchanged picture paints the same";
 
     GetParam().apply (a);
-    EXPECT_GT (differingPixels (before, render (a)), 0) << GetParam().name;
+    EXPECT_GT (differingPixels (before, controltest::render (a)), 0) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P (Inputs, SpectrumSceneCache, testing::ValuesIn (sceneChanges),
