@@ -33,14 +33,17 @@ void CurveStroker::prepare (const juce::Path& path, const juce::AffineTransform&
 
 void CurveStroker::addSegment (float x1, float y1, float x2, float y2)
 {
+    // Far-off or broken points must not reach the integer casts below.
+    if (!(std::isfinite (x1) && std::isfinite (y1) && std::isfinite (x2) && std::isfinite (y2)))
+        return;
     if (x2 < x1)
     {
         std::swap (x1, x2);
         std::swap (y1, y2);
     }
     const auto numColumns = (int) top.size();
-    const auto first = std::max (0, (int) std::floor (x1));
-    const auto last = std::min (numColumns - 1, (int) std::floor (x2));
+    const auto first = (int) std::floor (std::max (x1, 0.0f));
+    const auto last = (int) std::floor (std::min (x2, (float) numColumns - 1.0f));
     const auto slope = x2 > x1 ? (y2 - y1) / (x2 - x1) : 0.0f;
 
     for (int c = first; c <= last; ++c)
@@ -119,11 +122,10 @@ void CurveStroker::strokeColumns (juce::Image::BitmapData& data, Blend blend, fl
             runStart = std::min (runStart, top[(size_t) n] - halfHeight);
             runEnd = std::max (runEnd, bottom[(size_t) n] + halfHeight);
         }
-        if (runStart > runEnd)
-            continue;
-
         runStart = std::max (runStart, clipTop);
         runEnd = std::min (runEnd, clipBottom);
+        if (!(runStart < runEnd)) // no curve near, or wholly above or below the clip, however far
+            continue;
         const auto firstRow = (int) std::floor (runStart);
         const auto lastRow = std::min (clip.getBottom() - 1, (int) std::ceil (runEnd) - 1);
         for (int row = firstRow; row <= lastRow; ++row)
@@ -153,12 +155,12 @@ void CurveStroker::fillBelow (juce::Image& image, juce::Colour topColour, float 
         edges[(size_t) (c - clip.getX())] = edge;
         highest = std::min (highest, edge);
     }
-    if (highest == none)
+    if (!(highest < (float) clip.getBottom()))
         return;
 
     // Row by row, so the image is walked in memory order.
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    const auto firstRow = std::max (clip.getY(), (int) std::floor (highest));
+    const auto firstRow = (int) std::floor (std::max ((float) clip.getY(), highest));
     withBlend (data, [&] (auto blend)
                { fillRows (data, blend, topColour, rampTopY, bottomColour, rampBottomY, clip, firstRow); });
 }

@@ -4,12 +4,13 @@
 
 #include <vector>
 
-/** Strokes and fills the analyser's curves straight into an ARGB or RGB image. The curves run left to right with
-    at most one vertex per pixel column, so a stroke is, per column, one vertical run: the span
-    the centre line crosses in that column, widened by the brush (a disc of the stroke's width,
-    reaching into the neighbour columns) and anti-aliased at both ends. That costs a few
-    microseconds where the general path stroker builds and sorts an edge table over thousands of
-    noisy segments. Message thread only; allocates only when the image gets wider.
+/** Strokes and fills the analyser's curves straight into an ARGB or RGB image. The curves run
+    left to right with at most one vertex per pixel column, so a stroke is, per column, one
+    vertical run: the span the centre line crosses in that column, widened by the brush (a disc of
+    the stroke's width, reaching into the neighbour columns) and anti-aliased at both ends; a fill
+    is, per column, the run from the curve down. That costs a few microseconds where the general
+    path stroker builds and sorts an edge table over thousands of noisy segments. Message thread
+    only; allocates only when the image gets wider.
 */
 class CurveStroker final
 {
@@ -31,13 +32,6 @@ public:
     // equal colours give a solid fill).
     void fillBelow (juce::Image& image, juce::Colour topColour, float rampTopY, juce::Colour bottomColour,
                     float rampBottomY, juce::Rectangle<int> clip);
-
-    bool hasSpans (int column) const
-    {
-        return column >= 0 && column < (int) top.size() && top[(size_t) column] <= bottom[(size_t) column];
-    }
-    float getTop (int column) const { return top[(size_t) column]; }
-    float getBottom (int column) const { return bottom[(size_t) column]; }
 
 private:
     void addSegment (float x1, float y1, float x2, float y2);

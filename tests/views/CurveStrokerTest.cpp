@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
     constexpr int size = 40;
@@ -122,4 +124,31 @@ TEST (CurveStroker, ClosedCurveStrokesOnlyTheCurveAndFillsBelowIt)
     stroker.fillBelow (clipped, juce::Colours::red, 0.0f, juce::Colours::red, 40.0f, {0, 0, 10, 25});
     EXPECT_EQ (red (clipped, 20, 22), 0) << "nothing outside the clip";
     EXPECT_EQ (red (clipped, 8, 22), 255);
+}
+
+// A level far above the plot puts a point at a huge negative y: the runs are cut at the image
+// instead of reaching the integer conversions, and non-finite points are left out.
+TEST (CurveStroker, FarOffAndBrokenPointsStayInsideTheImage)
+{
+    juce::Path path;
+    path.startNewSubPath (0.0f, -1.0e30f);
+    path.lineTo (20.0f, 10.5f);
+    path.lineTo (40.0f, 10.5f);
+
+    auto image = blank (juce::Image::ARGB);
+    CurveStroker stroker;
+    stroker.prepare (path, {}, size, false, 0.0f);
+    stroker.stroke (image, 1.0f, juce::Colours::red, image.getBounds());
+    stroker.fillBelow (image, juce::Colours::red, 0.0f, juce::Colours::red, (float) size, image.getBounds());
+    EXPECT_EQ (red (image, 30, 10), 255);
+    EXPECT_EQ (red (image, 30, 30), 255);
+    EXPECT_EQ (red (image, 30, 5), 0);
+
+    juce::Path broken;
+    broken.startNewSubPath (0.0f, std::numeric_limits<float>::quiet_NaN());
+    broken.lineTo (40.0f, 20.5f);
+    auto untouched = blank (juce::Image::ARGB);
+    stroker.prepare (broken, {}, size, false, 0.0f);
+    stroker.stroke (untouched, 1.0f, juce::Colours::red, untouched.getBounds());
+    EXPECT_EQ (red (untouched, 20, 20), 0);
 }
