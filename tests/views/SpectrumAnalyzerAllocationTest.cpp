@@ -107,8 +107,9 @@ TEST (SpectrumAnalyzerAllocation, TicksAllocateNothingOnceSizesAreSet)
     EXPECT_EQ (counted, framesAnalysed * engineAllocationsPerFrame()) << "over " << framesAnalysed << " frames";
 }
 
-// Paint cannot be free of allocations with JUCE's software renderer (edge tables, stroked outlines,
-// gradient fills and glyph runs are allocated per call), but it must rebuild none of the caches:
+// Paint cannot be free of allocations with JUCE 7's software renderer (every saved graphics state,
+// even inside fillAll, and every edge table, gradient fill and glyph run is a heap object), but it
+// must rebuild none of the caches:
 // the grid image in particular stays as it is from one paint to the next.
 TEST (SpectrumAnalyzerAllocation, RepeatedPaintsRebuildNoCache)
 {
