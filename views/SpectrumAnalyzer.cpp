@@ -423,6 +423,7 @@ bool SpectrumAnalyzer::loadTargetCurveFile (const juce::File& file)
         targetCurve.clear();
     }
     ++pathGeneration;
+    ++targetGeneration;
     if (loaded)
         rebuildTargetPaths();
     repaint();
@@ -433,6 +434,7 @@ void SpectrumAnalyzer::rebuildTargetPaths()
 {
     if (!targetCurve.loaded)
         return;
+    ++targetGeneration;
     targetCurve.mapToBins (fftSize, numBins, sampleRate);
     targetCurve.rebuildPaths (plotBounds.getWidth(), plotBounds.getHeight(),
                               [this] (juce::Path& path, const std::vector<float>& db, float height, bool closed)
@@ -443,6 +445,7 @@ void SpectrumAnalyzer::clearTargetCurve()
 {
     targetCurve.clear();
     ++pathGeneration;
+    ++targetGeneration;
     repaint();
 }
 
@@ -981,8 +984,9 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
 
 void SpectrumAnalyzer::renderScene()
 {
-    if (!sceneImage.isValid() || sceneImage.getWidth() != gridImage.getWidth() ||
-        sceneImage.getHeight() != gridImage.getHeight())
+    const bool sceneReallocated = !sceneImage.isValid() || sceneImage.getWidth() != gridImage.getWidth() ||
+                                  sceneImage.getHeight() != gridImage.getHeight();
+    if (sceneReallocated)
         sceneImage = makeOpaqueImage (getWidth(), getHeight(), renderScale);
 
     {
@@ -1016,6 +1020,12 @@ void SpectrumAnalyzer::renderScene()
 
     if (P.getWidth() >= 1.0f && P.getHeight() >= 1.0f)
     {
+        const auto key = makeGuideKey();
+        if (sceneReallocated || !(key == guideKey))
+        {
+            renderGuides();
+            guideKey = key;
+        }
         juce::Graphics::ScopedSaveState clipState (g);
         g.reduceClipRegion (P.toNearestInt());
         drawTraces (g);
@@ -1110,10 +1120,71 @@ void SpectrumAnalyzer::drawTraces (juce::Graphics& g)
             drawHoldTrace (g, holdPrimaryPath, mainPrimary());
     }
 
-    drawReferenceLines (g);
+    juce::ignoreUnused (g);
+    blendGuides();
+}
 
-    if (targetCurve.loaded && targetVisible)
-        drawTargetCurve (g);
+SpectrumAnalyzer::SceneKey SpectrumAnalyzer::makeGuideKey() const
+{
+    auto key = makeSceneKey();
+    key.pathGeneration = targetGeneration;
+    key.subsonicLevel = 0.0f;
+    key.channelMode = 0;
+    key.background = 0;
+    return key;
+}
+
+// The reference lines and the target change far less often than the traces, but rasterising their
+// outlines costs as much as all the traces together. They are drawn once into a scratch layer and
+// kept as the list of pixels they touch, which each new scene blends in.
+void SpectrumAnalyzer::renderGuides()
+{
+    guidePixels.clear();
+    const auto scaleX = (float) sceneImage.getWidth() / (float) getWidth();
+    const auto scaleY = (float) sceneImage.getHeight() / (float) getHeight();
+    const auto area = plotBounds.toNearestInt()
+                          .toFloat()
+                          .transformedBy (juce::AffineTransform::scale (scaleX, scaleY))
+                          .toNearestInt()
+                          .getIntersection (sceneImage.getBounds());
+    if (area.isEmpty())
+        return;
+
+    if (!guideLayer.isValid() || guideLayer.getBounds() != area.withZeroOrigin())
+        guideLayer = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    else
+        guideLayer.clear (guideLayer.getBounds());
+
+    {
+        juce::Graphics g (guideLayer);
+        g.addTransform (
+            juce::AffineTransform::scale (scaleX, scaleY).translated ((float) -area.getX(), (float) -area.getY()));
+        drawReferenceLines (g);
+        if (targetCurve.loaded && targetVisible)
+            drawTargetCurve (g);
+    }
+
+    const juce::Image::BitmapData layer (guideLayer, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData scene (sceneImage, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < layer.height; ++y)
+        for (int x = 0; x < layer.width; ++x)
+        {
+            const auto pixel = *reinterpret_cast<const juce::PixelARGB*> (layer.getPixelPointer (x, y));
+            if (pixel.getAlpha() != 0)
+                guidePixels.push_back (
+                    {(size_t) (scene.getPixelPointer (area.getX() + x, area.getY() + y) - scene.data), pixel});
+        }
+}
+
+void SpectrumAnalyzer::blendGuides()
+{
+    juce::Image::BitmapData scene (sceneImage, juce::Image::BitmapData::readWrite);
+    if (scene.pixelFormat == juce::Image::RGB)
+        for (const auto& [offset, pixel] : guidePixels)
+            reinterpret_cast<juce::PixelRGB*> (scene.data + offset)->blend (pixel);
+    else
+        for (const auto& [offset, pixel] : guidePixels)
+            reinterpret_cast<juce::PixelARGB*> (scene.data + offset)->blend (pixel);
 }
 
 void SpectrumAnalyzer::drawMainTrace (juce::Graphics& g, const juce::Path& path, juce::Colour c, bool isPrimary)

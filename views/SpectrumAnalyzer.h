@@ -250,7 +250,10 @@ private:
         bool operator== (const SceneKey& other) const noexcept;
     };
     SceneKey makeSceneKey() const;
+    SceneKey makeGuideKey() const; // the scene's inputs that reach the reference lines and the target
     void renderScene();
+    void renderGuides();
+    void blendGuides();
     void drawTraces (juce::Graphics& g);
     // Strokes of the traces go straight into sceneImage (see CurveStroker); widths in component px.
     void prepareStroke (const juce::Path& plotPath, bool closedToBottom);
@@ -310,6 +313,10 @@ private:
     juce::uint32 gridGeneration = 0; // bumped whenever gridImage is rebuilt
     juce::uint32 pathGeneration = 0; // bumped whenever a drawn path is rebuilt or cleared
     CurveStroker curveStroker;
+    juce::Image guideLayer;                                      // scratch of renderGuides
+    std::vector<std::pair<size_t, juce::PixelARGB>> guidePixels; // byte offset in sceneImage, colour
+    SceneKey guideKey;
+    juce::uint32 targetGeneration = 0; // bumped whenever the target's curves change
     bool targetVisible = true;
     PeakHold peakHold;
     juce::Path holdPrimaryPath, holdSecondaryPath, ghostHoldPrimaryPath, ghostHoldSecondaryPath;
