@@ -1026,9 +1026,7 @@ void SpectrumAnalyzer::renderScene()
             renderGuides();
             guideKey = key;
         }
-        juce::Graphics::ScopedSaveState clipState (g);
-        g.reduceClipRegion (P.toNearestInt());
-        drawTraces (g);
+        drawTraces();
     }
 }
 
@@ -1078,8 +1076,8 @@ SpectrumAnalyzer::SceneKey SpectrumAnalyzer::makeSceneKey() const
     return key;
 }
 
-// In component coordinates, inside the clip to the plot.
-void SpectrumAnalyzer::drawTraces (juce::Graphics& g)
+// Straight into sceneImage, each piece cut at the plot.
+void SpectrumAnalyzer::drawTraces()
 {
     const auto& P = plotBounds;
 
@@ -1100,27 +1098,26 @@ void SpectrumAnalyzer::drawTraces (juce::Graphics& g)
     }
 
     if (secondaryVisible)
-        drawMainTrace (g, secondaryPath, mainSecondary(), false);
+        drawMainTrace (secondaryPath, mainSecondary(), false);
     if (primaryVisible)
-        drawMainTrace (g, primaryPath, mainPrimary(), true);
+        drawMainTrace (primaryPath, mainPrimary(), true);
 
     if (peakHold.enabled)
     {
         if (ghostVisible)
         {
             if (secondaryVisible)
-                drawHoldTrace (g, ghostHoldSecondaryPath, ghostSecondary());
+                drawHoldTrace (ghostHoldSecondaryPath, ghostSecondary());
             if (primaryVisible)
-                drawHoldTrace (g, ghostHoldPrimaryPath, ghostPrimary());
+                drawHoldTrace (ghostHoldPrimaryPath, ghostPrimary());
         }
 
         if (secondaryVisible)
-            drawHoldTrace (g, holdSecondaryPath, mainSecondary());
+            drawHoldTrace (holdSecondaryPath, mainSecondary());
         if (primaryVisible)
-            drawHoldTrace (g, holdPrimaryPath, mainPrimary());
+            drawHoldTrace (holdPrimaryPath, mainPrimary());
     }
 
-    juce::ignoreUnused (g);
     blendGuides();
 }
 
@@ -1187,7 +1184,7 @@ void SpectrumAnalyzer::blendGuides()
             reinterpret_cast<juce::PixelARGB*> (scene.data + offset)->blend (pixel);
 }
 
-void SpectrumAnalyzer::drawMainTrace (juce::Graphics& g, const juce::Path& path, juce::Colour c, bool isPrimary)
+void SpectrumAnalyzer::drawMainTrace (const juce::Path& path, juce::Colour c, bool isPrimary)
 {
     if (path.isEmpty())
         return;
@@ -1224,7 +1221,7 @@ void SpectrumAnalyzer::drawMainTrace (juce::Graphics& g, const juce::Path& path,
     strokePrepared (1.0f, bright (c, b).withAlpha (scaledAlpha (c, b)));
 }
 
-void SpectrumAnalyzer::drawHoldTrace (juce::Graphics&, const juce::Path& path, juce::Colour c)
+void SpectrumAnalyzer::drawHoldTrace (const juce::Path& path, juce::Colour c)
 {
     if (path.isEmpty())
         return;

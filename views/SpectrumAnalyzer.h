@@ -216,8 +216,8 @@ private:
     int hoveredBin() const noexcept;
     float binHz() const noexcept;
 
-    void drawMainTrace (juce::Graphics& g, const juce::Path& path, juce::Colour c, bool isPrimary);
-    void drawHoldTrace (juce::Graphics& g, const juce::Path& path, juce::Colour c);
+    void drawMainTrace (const juce::Path& path, juce::Colour c, bool isPrimary);
+    void drawHoldTrace (const juce::Path& path, juce::Colour c);
     void drawHistoryBars (juce::Graphics& g);
     void drawFreeAudition (juce::Graphics& g);
     void drawBandOverlays (juce::Graphics& g);
@@ -254,7 +254,7 @@ private:
     void renderScene();
     void renderGuides();
     void blendGuides();
-    void drawTraces (juce::Graphics& g);
+    void drawTraces();
     // Strokes of the traces go straight into sceneImage (see CurveStroker); widths in component px.
     void prepareStroke (const juce::Path& plotPath, bool closedToBottom);
     void strokePrepared (float widthPx, juce::Colour colour);
