@@ -984,10 +984,12 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
 
 void SpectrumAnalyzer::renderScene()
 {
-    const bool sceneReallocated = !sceneImage.isValid() || sceneImage.getWidth() != gridImage.getWidth() ||
-                                  sceneImage.getHeight() != gridImage.getHeight();
-    if (sceneReallocated)
+    if (!sceneImage.isValid() || sceneImage.getWidth() != gridImage.getWidth() ||
+        sceneImage.getHeight() != gridImage.getHeight())
+    {
         sceneImage = makeOpaqueImage (getWidth(), getHeight(), renderScale);
+        ++sceneGeneration;
+    }
 
     {
         const juce::Image::BitmapData from (gridImage, juce::Image::BitmapData::readOnly);
@@ -1021,7 +1023,7 @@ void SpectrumAnalyzer::renderScene()
     if (P.getWidth() >= 1.0f && P.getHeight() >= 1.0f)
     {
         const auto key = makeGuideKey();
-        if (sceneReallocated || !(key == guideKey))
+        if (guideSceneGeneration != sceneGeneration || !(key == guideKey))
         {
             renderGuides();
             guideKey = key;
@@ -1137,6 +1139,7 @@ SpectrumAnalyzer::SceneKey SpectrumAnalyzer::makeGuideKey() const
 void SpectrumAnalyzer::renderGuides()
 {
     guidePixels.clear();
+    guideSceneGeneration = sceneGeneration;
     const auto scaleX = (float) sceneImage.getWidth() / (float) getWidth();
     const auto scaleY = (float) sceneImage.getHeight() / (float) getHeight();
     const auto area = plotBounds.toNearestInt()
@@ -1175,6 +1178,8 @@ void SpectrumAnalyzer::renderGuides()
 
 void SpectrumAnalyzer::blendGuides()
 {
+    if (guideSceneGeneration != sceneGeneration) // the offsets belong to an image that is gone
+        return;
     juce::Image::BitmapData scene (sceneImage, juce::Image::BitmapData::readWrite);
     if (scene.pixelFormat == juce::Image::RGB)
         for (const auto& [offset, pixel] : guidePixels)

@@ -316,7 +316,8 @@ private:
     juce::Image guideLayer;                                      // scratch of renderGuides
     std::vector<std::pair<size_t, juce::PixelARGB>> guidePixels; // byte offset in sceneImage, colour
     SceneKey guideKey;
-    juce::uint32 targetGeneration = 0; // bumped whenever the target's curves change
+    juce::uint32 targetGeneration = 0;                          // bumped whenever the target's curves change
+    juce::uint32 sceneGeneration = 0, guideSceneGeneration = 0; // sceneImage allocations; the one guidePixels index
     bool targetVisible = true;
     PeakHold peakHold;
     juce::Path holdPrimaryPath, holdSecondaryPath, ghostHoldPrimaryPath, ghostHoldSecondaryPath;
