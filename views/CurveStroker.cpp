@@ -1,6 +1,7 @@
 #include "views/CurveStroker.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -106,8 +107,13 @@ void CurveStroker::strokeColumns (juce::Image::BitmapData& data, Blend blend, fl
     const auto endColumn = std::min ((int) top.size(), clip.getRight());
     const auto clipTop = (float) clip.getY(), clipBottom = (float) clip.getBottom();
     const auto radius = 0.5f * widthPx;
-    const auto reach = (int) std::floor (radius);
+    const auto reach = std::min ((int) std::floor (radius), maxReach);
     const auto premultiplied = colour.getPixelARGB();
+
+    // The brush's half height at each column distance, the same for every column.
+    std::array<float, 2 * maxReach + 1> halfHeights{};
+    for (int d = -reach; d <= reach; ++d)
+        halfHeights[(size_t) (d + reach)] = std::sqrt (std::max (0.0f, radius * radius - (float) (d * d)));
 
     for (int c = firstColumn; c < endColumn; ++c)
     {
@@ -118,7 +124,7 @@ void CurveStroker::strokeColumns (juce::Image::BitmapData& data, Blend blend, fl
             const auto n = c + d;
             if (n < 0 || n >= (int) top.size() || top[(size_t) n] > bottom[(size_t) n])
                 continue;
-            const auto halfHeight = std::sqrt (std::max (0.0f, radius * radius - (float) (d * d)));
+            const auto halfHeight = halfHeights[(size_t) (d + reach)];
             runStart = std::min (runStart, top[(size_t) n] - halfHeight);
             runEnd = std::max (runEnd, bottom[(size_t) n] + halfHeight);
         }

@@ -16,6 +16,7 @@
 class CurveStroker final
 {
 public:
+    static constexpr int maxReach = 16; // columns a brush reaches to each side: strokes up to 33 px
     CurveStroker() = default;
 
     // Flattens path, transformed into image pixels, into the per-column spans of its centre line.
