@@ -345,6 +345,15 @@ namespace
         EXPECT_TRUE (controltest::pixelIs (image, 300, plotY + 100, ThemeColours::background))
             << "away from traces and grid";
         EXPECT_TRUE (controltest::pixelIs (image, 20, plotY + 100, ThemeColours::background));
+
+        // Columns drawn by later ticks reach the screen without a full redraw.
+        feed (view, constant (-0.5f, -0.5f), 23000, 1000); // the last 1000 positions, row 363
+        const auto later = controltest::render (view);
+        const int x = 40 + plotWidth - 10;
+        EXPECT_TRUE (controltest::pixelIs (later, x, plotY + 363, ThemeColours::primaryTrace));
+        EXPECT_FALSE (controltest::near (later.getPixelAt (x, plotY + 121), ThemeColours::primaryTrace, 8))
+            << "old trace left behind";
+        EXPECT_TRUE (controltest::pixelIs (later, 300, plotY + 121, ThemeColours::primaryTrace));
     }
 
     TEST_P (ScopeRendering, SpectralColouringPaintsTheCentroidHue)
