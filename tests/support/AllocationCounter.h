@@ -37,6 +37,12 @@ namespace allocationcount
         return installed;
     }
 
+    /** The hooks are present and installed. */
+    inline bool isAvailable()
+    {
+        return hooksAvailable() && installAllocationHooks();
+    }
+
     struct CountAllocations
     {
         CountAllocations()
@@ -45,5 +51,6 @@ namespace allocationcount
             counting = true;
         }
         ~CountAllocations() { counting = false; }
+        int allocations() const noexcept { return count; }
     };
 } // namespace allocationcount
