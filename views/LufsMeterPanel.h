@@ -73,9 +73,10 @@ private:
         strong
     };
 
+    // Fonts are made once: a font lookup per text on every paint costs more than drawing it.
     struct FigureStyle
     {
-        float labelPx, valuePx, unitPx;
+        juce::Font label, value, unit;
         int gapPx;
     };
 
@@ -111,6 +112,8 @@ private:
     float peakMax = -100.0f;
     HintManager* hintManager = nullptr;
     HintManager::HintHandle hoverHint;
+    const FigureStyle largeStyle, smallStyle;
+    const juce::Font scaleFont;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LufsMeterPanel)
 };

@@ -447,8 +447,9 @@ void StereoMeteringPanel::paintWidths (juce::Graphics& g) const
         const int left = x + barInsetPx + band * pitch;
         const float share = bandWidths[(size_t) band];
         const auto colour = ThemeColours::primaryTrace.interpolatedWith (ThemeColours::secondaryTrace, share);
+        // The panel's fill already laid the background under the bars.
         drawLevelBar (g, juce::Rectangle<int> (left + 1, barsTop, pitch - 2, barsHeight).toFloat(), share, colour,
-                      ThemeColours::background);
+                      juce::Colours::transparentBlack);
 
         if (band % 2 == 0)
         {
@@ -462,8 +463,11 @@ void StereoMeteringPanel::paintWidths (juce::Graphics& g) const
 void StereoMeteringPanel::drawLevelBar (juce::Graphics& g, juce::Rectangle<float> area, float level,
                                         juce::Colour colour, juce::Colour background)
 {
-    g.setColour (background);
-    g.fillRect (area);
+    if (!background.isTransparent())
+    {
+        g.setColour (background);
+        g.fillRect (area);
+    }
 
     const float filled = area.getHeight() * juce::jlimit (0.0f, 1.0f, std::isfinite (level) ? level : 0.0f);
     if (filled <= 0.5f)

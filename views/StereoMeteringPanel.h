@@ -62,8 +62,8 @@ public:
     juce::Rectangle<int> getCorrelationArea() const noexcept { return correlationArea; }
     juce::Rectangle<int> getWidthArea() const noexcept { return widthArea; }
 
-    // Background, then a ramp from the colour at alpha 0x4c at the level down to transparent,
-    // capped by a 1 px line in the full colour; level limited to 0 .. 1.
+    // Background (skipped when transparent), then a ramp from the colour at alpha 0x4c at the level
+    // down to transparent, capped by a 1 px line in the full colour; level limited to 0 .. 1.
     static void drawLevelBar (juce::Graphics& g, juce::Rectangle<float> area, float level, juce::Colour colour,
                               juce::Colour background);
 
