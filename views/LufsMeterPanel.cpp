@@ -26,6 +26,7 @@ namespace
     constexpr int barVerticalInsetPx = 6;
     constexpr int gapBeforeDynamicsPx = 12;
     constexpr int maxLabelHeightPx = 15;
+    constexpr int largeRowPx = 50, smallRowPx = 40, labelPaddingPx = 4;
 
     // "+2" … "-15", made once.
     const juce::String& scaleLabel (int mark)
@@ -200,6 +201,23 @@ void LufsMeterPanel::resized()
 
     for (size_t row = 0; row < maxRows.size(); ++row)
         maxRows[row] = {x0, maxArea.getY() + (int) row * maxRowPitchPx, rest, maxRowHeightPx};
+
+    // The five main figures stack from the top, with a gap before the third.
+    int cursor = mainArea.getY(), remaining = mainArea.getHeight();
+    for (size_t i = 0; i < mainRows.size(); ++i)
+    {
+        if (i == 2)
+        {
+            const int skip = std::min (gapBeforeDynamicsPx, remaining);
+            cursor += skip;
+            remaining -= skip;
+        }
+
+        const int rowHeight = std::min (remaining, i < 2 ? largeRowPx : smallRowPx);
+        mainRows[i] = {mainArea.getX(), cursor, mainArea.getWidth(), rowHeight};
+        cursor += rowHeight;
+        remaining -= rowHeight;
+    }
 }
 
 juce::Rectangle<float> LufsMeterPanel::getBarRectangle() const noexcept
@@ -218,7 +236,18 @@ float LufsMeterPanel::levelToY (float lufs) const noexcept
 
 void LufsMeterPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (ThemeColours::background);
+    {
+        // Rounded boxes in an opaque colour follow and replace what lies under their straight
+        // middle parts; the background fill, the costliest step at a high render scale, leaves
+        // those out.
+        const juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (getBarRectangle().toNearestInt().reduced (0, (int) barCornerPx));
+        g.excludeClipRegion (mainRows[1].reduced (1).reduced (0, (int) highlightCornerPx));
+        for (const auto& row : maxRows)
+            g.excludeClipRegion (row.reduced (0, (int) maxRowCornerPx));
+        g.fillAll (ThemeColours::background);
+    }
+
     paintBar (g);
     paintMainFigures (g);
     paintMaxima (g);
@@ -302,24 +331,10 @@ void LufsMeterPanel::paintMainFigures (juce::Graphics& g) const
                            {"LOUDNESS RANGE", loudnessRange, "LU", ColourRule::strong, false},
                            {"DYNAMICS", psr, "LU", ColourRule::dynamics, false},
                            {"AVG DYNAMICS", plr, "LU", ColourRule::dynamics, false}};
-    static constexpr int largeRowPx = 50, smallRowPx = 40, labelPaddingPx = 4;
-
-    int cursor = mainArea.getY(), remaining = mainArea.getHeight();
-
-    for (int i = 0; i < (int) std::size (figures); ++i)
+    for (size_t i = 0; i < mainRows.size(); ++i)
     {
         const auto& figure = figures[i];
-        if (i == 2)
-        {
-            const int skip = std::min (gapBeforeDynamicsPx, remaining);
-            cursor += skip;
-            remaining -= skip;
-        }
-
-        const int rowHeight = std::min (remaining, i < 2 ? largeRowPx : smallRowPx);
-        const juce::Rectangle<int> row (mainArea.getX(), cursor, mainArea.getWidth(), rowHeight);
-        cursor += rowHeight;
-        remaining -= rowHeight;
+        const auto row = mainRows[i];
         const auto& style = i < 2 ? largeStyle : smallStyle;
 
         if (figure.highlighted)

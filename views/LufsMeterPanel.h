@@ -102,6 +102,7 @@ private:
     ResetButton resetButton;
     juce::Rectangle<int> barArea, mainArea, maxArea;
     std::array<juce::Rectangle<int>, 3> maxRows;
+    std::array<juce::Rectangle<int>, 5> mainRows; // one per main figure, from the top
     float shortTerm = -100.0f;
     float integrated = -100.0f;
     float loudnessRange = -100.0f;
