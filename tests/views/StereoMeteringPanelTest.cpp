@@ -338,6 +338,19 @@ namespace
     INSTANTIATE_TEST_SUITE_P (Scales, GoniometerPaint, testing::Values (1.0f, 2.0f),
                               [] (const auto& info) { return "Scale" + std::to_string ((int) info.param); });
 
+    TEST (StereoMeteringPanel, HoverHintLivesWhileThePointerIsOver)
+    {
+        Driven d;
+        HintManager hints;
+        d.panel.setHintManager (&hints);
+        const auto e = controltest::eventAt (d.panel, 100.0f, 100.0f);
+
+        d.panel.mouseEnter (e);
+        EXPECT_EQ (hints.getCurrentHint().key, juce::String ("DRAG"));
+        d.panel.mouseExit (e);
+        EXPECT_EQ (hints.getNumHints(), 0u);
+    }
+
     TEST (StereoMeteringPanel, TickAllocatesNothingOnceSized)
     {
         if (!allocationcount::isAvailable())
