@@ -66,22 +66,27 @@ void saveAnalyticsClientId (const juce::String& clientId);
 // instances starting together agree on one id.
 juce::String loadOrCreateAnalyticsClientId();
 
+// What one analytics send needs, read in one locked step. With consent, the client id is created
+// and stored when there is none yet; without it, the id is whatever is stored.
+struct AnalyticsSettings
+{
+    bool consent = false;
+    juce::String host, measurementId, apiSecret, clientId;
+};
+AnalyticsSettings loadAnalyticsSettings();
+
 // Daily update check
 juce::String loadLastUpdateCheckDate(); // local "%Y-%m-%d", empty when absent
 juce::String loadLatestKnownVersion();  // empty when absent
 void saveUpdateCheckResult (const juce::String& checkDate, const juce::String& latestVersion);
 
 // Service addresses and credentials. Addresses are "scheme://host[:port]" with any trailing '/'
-// removed; a caller uses one only when isAllowedHostAddress accepts it, and never falls back to
+// removed; a caller uses one only when ServiceHttp::isAllowedHostAddress accepts it, and never falls back to
 // the default for a stored address that fails. The secret must never be logged or shown.
 juce::String loadWebHost();
 juce::String loadAnalyticsHost();
 juce::String loadAnalyticsMeasurementId();
 juce::String loadAnalyticsApiSecret();
-
-// True for https to any host name, or http to a loopback host (localhost, 127.x.x.x, [::1]);
-// an optional port, nothing else after the host (no user info, path, query or fragment).
-bool isAllowedHostAddress (const juce::String& address);
 
 // Key names and defaults of the settings file, for the callers that read or write a key directly.
 struct SettingsKeys

@@ -4,9 +4,14 @@
 #include "TemporaryHome.h"
 
 #include "services/AnalyticsManager.h"
+#include "services/InputCheck.h"
 #include "services/SettingsStore.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace
 {
@@ -245,4 +250,52 @@ TEST_F (AnalyticsManagerTest, HangingServerDoesNotHoldTheDestructor)
     EXPECT_LT (seconds, 3.5);
     EXPECT_FALSE (log.getText().contains ("killing thread")) << log.getText();
     EXPECT_EQ (server->getNumRequests(), 1); // the queued events were never sent
+}
+
+TEST (AnalyticsEvents, ControlCharactersLeaveAsStandardJson)
+{
+    // JUCE writes U+0007 as "\a"; a backslash before an 'a' must stay as it is.
+    juce::String name = "a\\a";
+    for (juce::juce_wchar c = 1; c < 0x20; ++c)
+        name += juce::String::charToString (c);
+
+    const auto body = AnalyticsManager::buildRequestBody ("id", AnalyticsEvent::presetSaved (name));
+    const auto parsed = InputCheck::parseJson (body, {1 << 16, 8});
+
+    ASSERT_TRUE (parsed.has_value()) << body;
+    EXPECT_EQ ((*parsed)["events"][0]["params"]["name"].toString(), name);
+    EXPECT_TRUE (body.contains ("\\u0007")) << body;
+}
+
+TEST_F (AnalyticsManagerTest, TeardownIsPromptWhileAnotherProcessHoldsTheSettingsLock)
+{
+    serveAccepting();
+    setAnalyticsConsent (true);
+
+    // The lock lives beside the settings file, in the user's own folder.
+    const auto lockFile = getSettingsFile().getSiblingFile ("Vornalis.settings.lock");
+    const auto heldElsewhere = [&lockFile]
+    {
+        const int fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool held = ::flock (fd, LOCK_EX | LOCK_NB) != 0;
+        ::close (fd);
+        return held;
+    };
+
+    juce::ChildProcess holder;
+    ASSERT_TRUE (holder.start (juce::StringArray{"flock", lockFile.getFullPathName(), "sleep", "30"}, 0));
+    ASSERT_TRUE (pumpUntil (heldElsewhere));
+
+    {
+        // Every settings read now waits for the other process. The thread is stopped while it
+        // sends; once, five reads between two exit checks outlasted the stop timeout and JUCE
+        // killed the thread, which aborts the process.
+        AnalyticsManager manager;
+        manager.trackEvent (AnalyticsEvent::editorOpened());
+    }
+
+    holder.kill();
+    SUCCEED();
 }
