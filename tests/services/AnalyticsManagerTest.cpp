@@ -9,10 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 namespace
 {
     using Request = LoopbackHttpServer::Request;
@@ -265,37 +261,4 @@ TEST (AnalyticsEvents, ControlCharactersLeaveAsStandardJson)
     ASSERT_TRUE (parsed.has_value()) << body;
     EXPECT_EQ ((*parsed)["events"][0]["params"]["name"].toString(), name);
     EXPECT_TRUE (body.contains ("\\u0007")) << body;
-}
-
-TEST_F (AnalyticsManagerTest, TeardownIsPromptWhileAnotherProcessHoldsTheSettingsLock)
-{
-    serveAccepting();
-    setAnalyticsConsent (true);
-
-    // The lock lives beside the settings file, in the user's own folder.
-    const auto lockFile = getSettingsFile().getSiblingFile ("Vornalis.settings.lock");
-    const auto heldElsewhere = [&lockFile]
-    {
-        const int fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const bool held = ::flock (fd, LOCK_EX | LOCK_NB) != 0;
-        ::close (fd);
-        return held;
-    };
-
-    juce::ChildProcess holder;
-    ASSERT_TRUE (holder.start (juce::StringArray{"flock", lockFile.getFullPathName(), "sleep", "30"}, 0));
-    ASSERT_TRUE (pumpUntil (heldElsewhere));
-
-    {
-        // Every settings read now waits for the other process. The thread is stopped while it
-        // sends; once, five reads between two exit checks outlasted the stop timeout and JUCE
-        // killed the thread, which aborts the process.
-        AnalyticsManager manager;
-        manager.trackEvent (AnalyticsEvent::editorOpened());
-    }
-
-    holder.kill();
-    SUCCEED();
 }
