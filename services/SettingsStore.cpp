@@ -16,7 +16,7 @@ namespace
     // the cross-process guarantee for one call rather than freezing the caller. Kept well below
     // the services' 2000 ms thread-stop timeout, so a service never dies waiting here.
     constexpr int interProcessLockTimeoutMs = 750;
-    constexpr int lockPollIntervalMs = 2;
+    constexpr int lockPollIntervalMs = 1;
     constexpr int numReferenceLines = 4;
 
     // The file holds a few dozen short values: a flat list under one root. The depth leaves room
@@ -48,37 +48,39 @@ namespace
     // An exclusive flock on a file in the user's own settings folder. Each holder opens its own
     // descriptor, so threads of one process exclude each other as well as other processes, and
     // closing the descriptor releases the lock even when a process dies holding it.
+    //
+    // flock has no timed wait, so waiters poll. A waiter announces itself with a shared lock on a
+    // second file, and a newcomer that sees one lets it go first: without that, a process writing
+    // in a loop takes the lock back in the moment between two of its own calls, every time.
     class SettingsFileLock final
     {
     public:
         SettingsFileLock()
         {
-            const auto lockFile = getSettingsFile().getSiblingFile ("Vornalis.settings.lock");
-            lockFile.getParentDirectory().createDirectory();
-            descriptor =
-                ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            const auto folder = getSettingsFile().getParentDirectory();
+            folder.createDirectory();
+            descriptor = openInFolder (folder, "Vornalis.settings.lock");
 
             if (descriptor < 0)
                 return;
 
-            const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) interProcessLockTimeoutMs;
+            const int waiting = openInFolder (folder, "Vornalis.settings.waiting");
+            bool othersWaiting = false;
 
-            for (;;)
+            if (waiting >= 0)
             {
-                if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0)
-                {
-                    locked = true;
-                    return;
-                }
-
-                // A service thread told to stop goes on without the lock rather than outlive
-                // its stop timeout.
-                if ((errno != EWOULDBLOCK && errno != EINTR) || juce::Thread::currentThreadShouldExit() ||
-                    juce::Time::getMillisecondCounter() >= deadline)
-                    return;
-
-                juce::Thread::sleep (lockPollIntervalMs);
+                othersWaiting = ::flock (waiting, LOCK_EX | LOCK_NB) != 0;
+                if (!othersWaiting)
+                    ::flock (waiting, LOCK_UN);
             }
+
+            locked = !othersWaiting && ::flock (descriptor, LOCK_EX | LOCK_NB) == 0;
+
+            if (!locked)
+                locked = waitForLock (waiting, othersWaiting);
+
+            if (waiting >= 0)
+                ::close (waiting);
         }
 
         ~SettingsFileLock()
@@ -90,6 +92,41 @@ namespace
         bool isLocked() const noexcept { return locked; }
 
     private:
+        static int openInFolder (const juce::File& folder, const char* name)
+        {
+            return ::open (folder.getChildFile (name).getFullPathName().toRawUTF8(),
+                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        }
+
+        bool waitForLock (int waiting, bool sleepFirst)
+        {
+            const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) interProcessLockTimeoutMs;
+            bool announced = false;
+
+            for (bool first = true;; first = false)
+            {
+                // A shared lock here only fails while a newcomer checks for waiters; try again.
+                if (!announced && waiting >= 0)
+                    announced = ::flock (waiting, LOCK_SH | LOCK_NB) == 0;
+
+                if (!(first && sleepFirst))
+                {
+                    if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0)
+                        return true;
+
+                    if (errno != EWOULDBLOCK && errno != EINTR)
+                        return false;
+                }
+
+                // A service thread told to stop goes on without the lock rather than outlive
+                // its stop timeout.
+                if (juce::Thread::currentThreadShouldExit() || juce::Time::getMillisecondCounter() >= deadline)
+                    return false;
+
+                juce::Thread::sleep (lockPollIntervalMs);
+            }
+        }
+
         int descriptor = -1;
         bool locked = false;
 
