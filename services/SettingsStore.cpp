@@ -174,7 +174,8 @@ namespace
     // case nothing may be written over it.
     bool loadSettings (const juce::File& file, juce::PropertiesFile& settings)
     {
-        if (!file.exists())
+        // An empty file holds nothing to keep.
+        if (!file.exists() || (file.existsAsFile() && file.getSize() == 0))
             return true;
 
         if (auto xml = InputCheck::parseXmlFile (file, settingsLimits); xml != nullptr && xml->hasTagName (fileTag))
