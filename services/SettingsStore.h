@@ -23,7 +23,9 @@ static constexpr int numKeyRemaps = 17;
 // userApplicationDataDirectory / "Tamberline/Vornalis" / "Vornalis.settings".
 juce::File getSettingsFile();
 
-// A copy of the settings as they are now; changes to it are never saved (use useSettings).
+// A copy of the settings as they are now, read under the locks. What the caller changes in it is
+// written back, key by key and under the locks, when it is deleted (not by save()). Prefer the
+// accessors below or useSettings for a read-modify-write that must see the latest file.
 std::unique_ptr<juce::PropertiesFile> openSettings();
 
 // Runs action on a freshly opened settings file under both locks, then saves if anything changed.
