@@ -376,7 +376,6 @@ namespace
 
         return clientId;
     }
-
 } // namespace
 
 juce::File getSettingsFile()
