@@ -198,3 +198,15 @@ TEST (SettingsStore, OpenSettingsWritesBackOnlyWhatItsHolderChanged)
     useSettings ([&] (juce::PropertiesFile& s) { gone = !s.containsKey ("gone"); });
     EXPECT_TRUE (gone);
 }
+
+TEST (SettingsStore, AnEmptyFileReadsAsNoSettings)
+{
+    TemporaryHome home;
+    ASSERT_TRUE (getSettingsFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (getSettingsFile().create());
+
+    EXPECT_EQ (loadUiTheme(), 2);
+    saveUiTheme (0);
+    EXPECT_EQ (loadUiTheme(), 0);
+    EXPECT_TRUE (filesKeptAside().isEmpty()) << "nothing to keep";
+}
