@@ -114,10 +114,13 @@ TEST (SpectrumAnalyzerAllocation, RepeatedPaintsRebuildNoCache)
     juce::Graphics g (image);
     a.paint (g);
 
-    watchedSize = (size_t) width * 4 * height; // the grid image's pixels at render scale 1
+    // The grid image's pixels at render scale 1: opaque RGB, rows padded to 4 bytes.
+    watchedSize = (size_t) ((width * 3 + 3) & ~3) * (size_t) height;
     countAllocations ([&] { a.updateLayout(); });
     ASSERT_EQ (watchedCount, 1) << "a layout builds one grid image of this size";
 
+    countAllocations ([&] { a.paint (g); }); // composes the picture anew over the new grid
+    EXPECT_EQ (watchedCount, 0) << "paint rebuilt the grid image";
     const int first = countAllocations ([&] { a.paint (g); });
     EXPECT_EQ (watchedCount, 0) << "paint rebuilt the grid image";
     const int second = countAllocations ([&] { a.paint (g); });
