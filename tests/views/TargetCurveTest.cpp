@@ -68,18 +68,10 @@ namespace
         return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
 
-    // The interim input check only limits sizes; nesting and encoding are refused once the strict
-    // one is in. Until then a stack-deep file would crash the test run instead of failing one row.
-    bool inputCheckIsStrict()
-    {
-        return !InputCheck::parseJson (juce::String ("[[[1]]]"), {64, 2}).has_value();
-    }
-
     struct HostileCase
     {
         const char* name;
         std::function<juce::MemoryBlock()> bytes;
-        bool needsStrictInputCheck = false;
     };
 
     void PrintTo (const HostileCase& c, std::ostream* os)
@@ -104,7 +96,7 @@ namespace
              return bytesOf (t.text());
          }},
         {"deepInsideArray", [] { return withChange ([] (CurveText& t) { t.primary = "[[[-20]]]"; }); }},
-        {"stackDeep", [] { return bytesOf (juce::String::repeatedString ("[", 1 << 20)); }, true},
+        {"stackDeep", [] { return bytesOf (juce::String::repeatedString ("[", 1 << 20)); }},
         {"topLevelArray", [] { return bytesOf ("[" + CurveText().text() + "]"); }},
         {"typeInCapitals", [] { return withChange ([] (CurveText& t) { t.type = "\"Target_Curve\""; }); }},
         {"typeNotString", [] { return withChange ([] (CurveText& t) { t.type = "1"; }); }},
@@ -193,8 +185,7 @@ namespace
              auto* bytes = static_cast<char*> (block.getData());
              std::replace (bytes, bytes + block.getSize(), '@', '\xc3');
              return block;
-         },
-         true},
+         }},
     };
 
     class HostileTargetFile : public CurveFiles, public testing::WithParamInterface<HostileCase>
@@ -206,9 +197,6 @@ namespace
 TEST_P (HostileTargetFile, IsRefusedAndClearsTheTarget)
 {
     const auto& c = GetParam();
-    if (c.needsStrictInputCheck && !inputCheckIsStrict())
-        GTEST_SKIP() << "needs the strict input check";
-
     TargetCurve curve;
     ASSERT_TRUE (curve.loadFromFile (write (CurveText().text(), "good.json"))) << "fixture must load";
     curve.mapToBins (64, 33, 48000.0);
