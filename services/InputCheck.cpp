@@ -629,3 +629,39 @@ std::optional<juce::var> InputCheck::parseJsonFile (const juce::File& file, Limi
         return parseJson (data->getData(), data->getSize(), limits);
     return std::nullopt;
 }
+
+std::optional<double> InputCheck::parseNumber (const juce::String& text)
+{
+    constexpr size_t maxNumberChars = 40;
+    constexpr size_t maxExponentDigits = 4;
+
+    const auto* utf8 = text.toRawUTF8();
+    auto length = std::strlen (utf8);
+
+    if (length == 0 || length > maxNumberChars)
+        return std::nullopt;
+
+    // from_chars takes no plus sign; JUCE's reader does, so a stored "+3" still reads.
+    if (utf8[0] == '+')
+    {
+        ++utf8;
+        --length;
+    }
+
+    if (const auto* e = std::strpbrk (utf8, "eE"))
+    {
+        auto digits = std::strlen (e + 1);
+        if (e[1] == '+' || e[1] == '-')
+            --digits;
+        if (digits > maxExponentDigits)
+            return std::nullopt;
+    }
+
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (utf8, utf8 + length, value);
+
+    if (length == 0 || error != std::errc() || end != utf8 + length || !std::isfinite (value))
+        return std::nullopt;
+
+    return value;
+}

@@ -26,13 +26,8 @@ namespace
             return std::isfinite (v) && std::abs (v) <= FLT_MAX;
         }
 
-        const auto text = value.toString().trim();
-
-        if (text.isEmpty() || !text.containsOnly ("0123456789+-.eE") || !text.containsAnyOf ("0123456789"))
-            return false;
-
-        const auto v = text.getDoubleValue();
-        return std::isfinite (v) && std::abs (v) <= FLT_MAX;
+        const auto v = InputCheck::parseNumber (value.toString().trim());
+        return v.has_value() && std::abs (*v) <= FLT_MAX;
     }
 } // namespace
 
@@ -189,10 +184,12 @@ bool PresetManager::loadPreset (const PresetEntry& entry)
 
     if (const auto* displayXml = xml->getChildByName (StateIds::display))
     {
-        const auto display = juce::ValueTree::fromXml (*displayXml);
+        auto display = juce::ValueTree::fromXml (*displayXml);
 
         if (display.isValid())
         {
+            sanitiseDisplayNumbers (display);
+
             for (int i = 0; i < display.getNumProperties(); ++i)
             {
                 const auto key = display.getPropertyName (i);
