@@ -646,6 +646,9 @@ std::optional<double> InputCheck::parseNumber (const juce::String& text)
     {
         ++utf8;
         --length;
+
+        if (length > 0 && utf8[0] == '-')
+            return std::nullopt;
     }
 
     if (const auto* e = std::strpbrk (utf8, "eE"))
