@@ -57,6 +57,23 @@ namespace
                 child.setProperty (valueKey, (double) parameter->convertFrom0to1 (parameter->getValue()), nullptr);
         }
     }
+
+    void makeTextsStorable (juce::ValueTree tree)
+    {
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+            const auto& value = tree[name];
+
+            if (value.isString())
+                if (const auto storable = InputCheck::toStorableXmlText (value.toString());
+                    storable != value.toString())
+                    tree.setProperty (name, storable, nullptr);
+        }
+
+        for (auto child : tree)
+            makeTextsStorable (child);
+    }
 } // namespace
 
 void sanitiseDisplayNumbers (juce::ValueTree& display)
@@ -120,6 +137,8 @@ void saveState (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree
 
     if (displayState.isValid())
         root.appendChild (displayState.createCopy(), nullptr);
+
+    makeTextsStorable (root);
 
     if (auto xml = root.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);

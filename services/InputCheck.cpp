@@ -668,3 +668,25 @@ std::optional<double> InputCheck::parseNumber (const juce::String& text)
 
     return value;
 }
+
+juce::String InputCheck::toStorableXmlText (const juce::String& text)
+{
+    const auto storable = [] (juce::juce_wchar c)
+    {
+        return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd) ||
+               (c >= 0x10000 && c <= 0x10ffff);
+    };
+
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        if (storable (*p))
+            continue;
+
+        juce::String result;
+        for (auto q = text.getCharPointer(); !q.isEmpty(); ++q)
+            result += storable (*q) ? *q : (juce::juce_wchar) 0xfffd;
+        return result;
+    }
+
+    return text;
+}

@@ -145,30 +145,6 @@ namespace
     // the outer one saves its writes.
     thread_local juce::PropertiesFile* settingsOpenOnThisThread = nullptr;
 
-    // XML 1.0 cannot carry every character a juce::String can hold; such characters are stored
-    // as U+FFFD so that the file always reads back.
-    juce::String toStorableText (const juce::String& text)
-    {
-        const auto storable = [] (juce::juce_wchar c)
-        {
-            return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd) ||
-                   (c >= 0x10000 && c <= 0x10ffff);
-        };
-
-        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-        {
-            if (storable (*p))
-                continue;
-
-            juce::String result;
-            for (auto q = text.getCharPointer(); !q.isEmpty(); ++q)
-                result += storable (*q) ? *q : (juce::juce_wchar) 0xfffd;
-            return result;
-        }
-
-        return text;
-    }
-
     // Reads the file into settings. A file that fails the input check is renamed aside (never
     // deleted) and the defaults apply; false when it could be neither read nor moved, in which
     // case nothing may be written over it.
@@ -215,8 +191,8 @@ namespace
         for (int i = 0; i < values.size(); ++i)
         {
             auto* e = document.createNewChildElement (valueTag);
-            e->setAttribute (nameAttribute, toStorableText (values.getAllKeys()[i]));
-            e->setAttribute (valueAttribute, toStorableText (values.getAllValues()[i]));
+            e->setAttribute (nameAttribute, InputCheck::toStorableXmlText (values.getAllKeys()[i]));
+            e->setAttribute (valueAttribute, InputCheck::toStorableXmlText (values.getAllValues()[i]));
         }
 
         return file.getParentDirectory().createDirectory() && document.writeTo (file, {});
