@@ -8,7 +8,6 @@
 namespace
 {
     const juce::Identifier presetTag{"Preset"};
-    const juce::Identifier paramTag{"PARAM"};
     const juce::Identifier idKey{"id"};
     const juce::Identifier valueKey{"value"};
 
@@ -141,7 +140,8 @@ juce::ValueTree PresetManager::sanitisedParameterState (const juce::ValueTree& l
     {
         auto copy = child.createCopy();
 
-        if (child.hasType (paramTag) && child.hasProperty (valueKey) && !isUsableValue (child[valueKey]))
+        // Whatever its element name: the parameter tree takes a value from any child carrying an id.
+        if (child.hasProperty (valueKey) && !isUsableValue (child[valueKey]))
         {
             const auto* current = parameters.getRawParameterValue (child[idKey].toString());
 

@@ -330,6 +330,9 @@ namespace
             {"-inf", gainParam ("-inf"), true, true, before},
             {"beyond float", gainParam ("1e39"), true, true, before},
             {"exponent of eleven digits", gainParam ("1e99999999999"), true, true, before},
+            // The parameter tree takes a value from any child that carries the parameter's id.
+            {"NaN under another element name",
+             "<Preset><Parameters><Value id=\"gain\" value=\"nan\"/></Parameters></Preset>", true, true, before},
             {"text", gainParam ("loud"), true, true, before},
             {"empty value", gainParam (""), true, true, before},
             {"finite above range: clamped", gainParam ("1e6"), true, true, 12.0f},
