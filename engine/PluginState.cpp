@@ -1,4 +1,92 @@
 #include "engine/PluginState.h"
+#include "services/InputCheck.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace
+{
+    // JUCE's binary XML: "VC2!", the text's length in bytes (little-endian), UTF-8 text.
+    constexpr juce::uint32 binaryXmlMagic = 0x21324356;
+    constexpr int binaryXmlHeaderBytes = 8;
+    // A saved state is a few kilobytes three levels deep; the caps leave ample room and keep
+    // JUCE's recursive tree code far from the stack's end.
+    constexpr InputCheck::Limits stateLimits{4 * 1024 * 1024, 32};
+    constexpr size_t maxNumberChars = 40;
+    constexpr int maxExponentDigits = 4;
+
+    std::unique_ptr<juce::XmlElement> parseBinaryXml (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes <= binaryXmlHeaderBytes)
+            return nullptr;
+
+        const auto* bytes = static_cast<const char*> (data);
+        if (juce::ByteOrder::littleEndianInt (bytes) != binaryXmlMagic)
+            return nullptr;
+
+        const auto declared = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+        const auto* text = bytes + binaryXmlHeaderBytes;
+        auto length = juce::jmin (declared, (size_t) (sizeInBytes - binaryXmlHeaderBytes));
+
+        // As for JUCE's reader, the text ends at the terminating zero that follows it.
+        if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, length)))
+            length = (size_t) (zero - text);
+
+        return InputCheck::parseXml (text, length, stateLimits);
+    }
+
+    // A plain decimal number (JUCE's own reader overflows on long exponents and reads "nan").
+    std::optional<double> parseFiniteNumber (const juce::String& text)
+    {
+        const auto* utf8 = text.toRawUTF8();
+        const auto length = std::strlen (utf8);
+
+        if (length == 0 || length > maxNumberChars)
+            return std::nullopt;
+
+        if (const auto* e = std::strpbrk (utf8, "eE"))
+        {
+            auto digits = std::strlen (e + 1);
+            if (e[1] == '+' || e[1] == '-')
+                --digits;
+            if (digits > (size_t) maxExponentDigits)
+                return std::nullopt;
+        }
+
+        double value = 0.0;
+        const auto [end, error] = std::from_chars (utf8, utf8 + length, value);
+
+        if (error != std::errc() || end != utf8 + length || !std::isfinite (value))
+            return std::nullopt;
+
+        return value;
+    }
+
+    // Every restored value is a finite number inside its parameter's range; anything else keeps
+    // the parameter's current value rather than reaching the host or the DSP.
+    void sanitiseParameterValues (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& parameters)
+    {
+        static const juce::Identifier idKey{"id"};
+        static const juce::Identifier valueKey{"value"};
+
+        for (auto child : parameters)
+        {
+            auto* parameter = apvts.getParameter (child[idKey].toString());
+            if (parameter == nullptr || !child.hasProperty (valueKey))
+                continue;
+
+            const auto range = parameter->getNormalisableRange();
+            const auto value = parseFiniteNumber (child[valueKey].toString());
+
+            if (value.has_value() && *value >= range.start && *value <= range.end)
+                child.setProperty (valueKey, *value, nullptr);
+            else
+                child.setProperty (valueKey, (double) parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+        }
+    }
+} // namespace
 
 const juce::Identifier StateIds::pluginState{"PluginState"};
 const juce::Identifier StateIds::version{"version"};
@@ -34,10 +122,7 @@ void saveState (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree
 bool restoreState (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& displayState, const void* data,
                    int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return false;
-
-    auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    auto xml = parseBinaryXml (data, sizeInBytes);
     if (xml == nullptr)
         return false;
 
@@ -47,7 +132,10 @@ bool restoreState (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& d
 
     auto parameters = root.getChildWithName (apvts.state.getType());
     if (parameters.isValid())
+    {
+        sanitiseParameterValues (apvts, parameters);
         apvts.replaceState (parameters);
+    }
 
     auto display = root.getChildWithName (displayState.getType());
     if (!display.isValid() && displayState.hasType (StateIds::display))

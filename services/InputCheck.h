@@ -8,7 +8,9 @@
 // Outside bytes (host state, the settings file, preset files, update answers, target-curve files)
 // reach an XML or JSON tree only through here: each reader states the size and nesting its format
 // can need, and anything beyond that, or anything malformed, is refused before JUCE's own readers,
-// which trust their input, see it.
+// which trust their input, see it. XML: well-formed UTF-8 with one root element, no DTD, entities
+// or processing instructions (the XML declaration is allowed), no repeated attributes. JSON:
+// RFC 8259 with unique, non-empty member names, finite numbers and exponents of at most four digits.
 class InputCheck final
 {
 public:

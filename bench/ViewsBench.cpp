@@ -1,0 +1,129 @@
+// vornalis-bench views: the message-thread cost of the analysis views against the 60 Hz frame
+// budget. Each line is the median over many frames of one 16 ms tick (768 new samples of 48 kHz
+// stereo pushed through the view's FIFO, then its timer callback) plus one paint of the whole
+// view into an image at the view's render scale, divided by 16.7 ms. The last line is the sum of
+// the lines above it: the share of a frame that the views shown together take.
+
+#include "BenchRegistry.h"
+
+#include "engine/LoudnessMeter.h"
+#include "views/AudioVisualizerBase.h"
+#include "views/LufsMeterPanel.h"
+#include "views/StereoMeteringPanel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace viewsbench
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr double frameBudgetSeconds = 1.0 / 60.0;
+    constexpr int samplesPerTick = 768; // 16 ms at 48 kHz
+    constexpr int materialSeconds = 4;
+    constexpr int warmUpFrames = 60;
+    constexpr int timedFrames = 600;
+
+    // A 220 Hz tone panned a little left with a slowly drifting phase between the channels, over
+    // uncorrelated noise 30 dB down: a goniometer figure with some width, every band busy.
+    inline juce::AudioBuffer<float> makeMaterial()
+    {
+        const int length = (int) sampleRate * materialSeconds;
+        juce::AudioBuffer<float> material (2, length);
+        juce::Random random (20240611);
+        for (int i = 0; i < length; ++i)
+        {
+            const double t = i / sampleRate;
+            const double phase = 2.0 * juce::MathConstants<double>::pi * 220.0 * t;
+            const double drift = 0.6 * std::sin (2.0 * juce::MathConstants<double>::pi * 0.25 * t);
+            material.setSample (0, i, (float) (0.5 * std::sin (phase) + 0.03 * (random.nextFloat() - 0.5f)));
+            material.setSample (1, i, (float) (0.4 * std::sin (phase + drift) + 0.03 * (random.nextFloat() - 0.5f)));
+        }
+        return material;
+    }
+
+    // Times tick + paint of a view that is also an IAudioDataSink, at the given size and render
+    // scale. The scale comes from a transform on the view, which is what getRenderScale reads.
+    template <typename View>
+    double tickAndPaintVsFrame (const char* what, View& view, const juce::AudioBuffer<float>& material, int width,
+                                int height, float scale)
+    {
+        view.stopTimer(); // ticks are driven by hand
+        view.setSize (width, height);
+        view.setTransform (juce::AffineTransform::scale (scale));
+        view.setSampleRate (sampleRate);
+
+        juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
+                            juce::roundToInt ((float) height * scale), true);
+        int position = 0;
+
+        const auto frame = [&]
+        {
+            if (position + samplesPerTick > material.getNumSamples())
+                position = 0;
+
+            const float* channels[]{material.getReadPointer (0, position), material.getReadPointer (1, position)};
+            const juce::AudioBuffer<float> block (const_cast<float* const*> (channels), 2, samplesPerTick);
+            position += samplesPerTick;
+
+            view.pushSamples (block);
+            static_cast<juce::Timer&> (view).timerCallback();
+
+            juce::Graphics g (target);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            view.paintEntireComponent (g, false);
+        };
+
+        for (int i = 0; i < warmUpFrames; ++i)
+            frame();
+
+        const double seconds = bench::medianSeconds (frame, timedFrames);
+        std::printf ("  %s %d x %d at scale %.0f: %.3f ms per tick + paint\n", what, width, height, (double) scale,
+                     seconds * 1000.0);
+        return seconds / frameBudgetSeconds;
+    }
+
+    inline double goniometerVsFrame (const juce::AudioBuffer<float>& material)
+    {
+        StereoMeteringPanel panel;
+        return tickAndPaintVsFrame ("stereo panel", panel, material, 300, 600, 2.0f);
+    }
+
+    inline double lufsPanelVsFrame (const juce::AudioBuffer<float>& material)
+    {
+        // A real meter that has measured the material gives the panel plausible figures to draw.
+        LoudnessMeter meter;
+        meter.prepare (sampleRate);
+        meter.process (juce::AudioBuffer<float> (const_cast<float* const*> (material.getArrayOfReadPointers()), 2,
+                                                 material.getNumSamples()));
+        LufsMeterPanel panel (&meter);
+        return tickAndPaintVsFrame ("loudness panel", panel, material, 300, 600, 2.0f);
+    }
+} // namespace viewsbench
+
+static bench::Registrar
+    viewsMode ("views",
+               []
+               {
+                   juce::ScopedJuceInitialiser_GUI juceRuntime;
+                   const auto material = viewsbench::makeMaterial();
+                   std::vector<std::pair<std::string, double>> lines;
+
+                   // One line per view. The oscilloscope's line goes first:
+                   // lines.push_back ({"oscilloscope_sync_vs_frame", ...});
+                   lines.push_back ({"goniometer_vs_frame", viewsbench::goniometerVsFrame (material)});
+                   lines.push_back ({"lufs_panel_vs_frame", viewsbench::lufsPanelVsFrame (material)});
+
+                   double total = 0.0;
+                   for (const auto& [name, ratio] : lines)
+                   {
+                       std::printf ("%s: %.4f\n", name.c_str(), ratio);
+                       total += ratio;
+                   }
+                   std::printf ("views_vs_frame: %.4f\n", total);
+                   return 0;
+               });

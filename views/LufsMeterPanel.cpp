@@ -1,0 +1,370 @@
+#include "views/LufsMeterPanel.h"
+
+#include "ui/ColourOps.h"
+#include "ui/MonoFonts.h"
+#include "ui/ThemeColours.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr juce::uint32 redArgb = 0xffcc4444;
+    constexpr juce::uint32 orangeArgb = 0xffd9881f;
+    constexpr juce::uint32 greenArgb = 0xff2ea862;
+    constexpr juce::uint8 barOutlineAlpha = 0x66;
+    constexpr float barCornerPx = 2.0f;
+    constexpr float highlightCornerPx = 4.0f;
+    constexpr float maxRowCornerPx = 10.0f;
+    constexpr int scaleLabelWidthPx = 24;
+    constexpr int scaleLabelHeightPx = 14;
+    constexpr float scaleFontPx = 12.0f;
+    constexpr float tickWidthPx = 3.0f;
+    constexpr float markerWidthPx = 5.0f;
+    constexpr float markerHeightPx = 10.0f;
+    constexpr int barLeftInsetPx = 32;
+    constexpr int barWidthLossPx = 34;
+    constexpr int barVerticalInsetPx = 6;
+    constexpr int gapBeforeDynamicsPx = 12;
+    constexpr int maxLabelHeightPx = 15;
+} // namespace
+
+//==============================================================================
+LufsMeterPanel::ResetButton::ResetButton()
+    : juce::Button ("LufsReset")
+{
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setTooltip ("Reset integrated LUFS, max trackers and histogram");
+}
+
+void LufsMeterPanel::ResetButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    g.setColour (down ? ThemeColours::textStrong : highlighted ? ThemeColours::text : ThemeColours::textDim);
+
+    const float w = (float) std::max (0, getWidth() - 2), h = (float) std::max (0, getHeight() - 2);
+    const float cx = w / 2.0f + 1.0f, cy = h / 2.0f + 1.0f, r = 0.45f * std::min (w, h);
+
+    juce::Path arc;
+    arc.addCentredArc (cx, cy, r, r, 0.0f, juce::MathConstants<float>::pi / 4.0f, 1.7f * juce::MathConstants<float>::pi,
+                       true);
+    g.strokePath (arc, juce::PathStrokeType (1.4f));
+
+    juce::Path head;
+    head.addTriangle (cx + r - 0.16f * r, cy - 0.15f * r, cx + r + 0.16f * r, cy - 0.15f * r, cx + r, cy - 0.55f * r);
+    g.fillPath (head);
+}
+
+//==============================================================================
+LufsMeterPanel::LufsMeterPanel (ILufsSource* source)
+    : AudioVisualizerBase (fifoCapacitySamples, windowSizeSamples)
+    , lufsSource (source)
+{
+    resetButton.onClick = [this]
+    {
+        if (lufsSource != nullptr)
+            lufsSource->requestReset();
+    };
+    addAndMakeVisible (resetButton);
+}
+
+LufsMeterPanel::~LufsMeterPanel()
+{
+    stopTimer();
+}
+
+void LufsMeterPanel::pushSamples (const juce::AudioBuffer<float>& buffer)
+{
+    AudioVisualizerBase::pushSamples (buffer);
+}
+
+void LufsMeterPanel::setSampleRate (double newSampleRate)
+{
+    AudioVisualizerBase::setSampleRate (newSampleRate);
+}
+
+void LufsMeterPanel::processNewData (int)
+{
+    if (lufsSource == nullptr)
+        return;
+
+    shortTerm = lufsSource->getShortTermLufs();
+    integrated = lufsSource->getIntegratedLufs();
+    psr = lufsSource->getPsr();
+    loudnessRange = lufsSource->getLoudnessRange();
+    plr = lufsSource->getPlr();
+    momentaryMax = lufsSource->getMomentaryMax();
+    shortTermMax = lufsSource->getShortTermMax();
+    peakMax = lufsSource->getPeakMax();
+    needsRepaint = true;
+}
+
+//==============================================================================
+juce::String LufsMeterPanel::formatValue (float value)
+{
+    // NaN compares false everywhere; it reads as absent rather than "nan".
+    if (!(value > absentBelow))
+        return "--";
+
+    return juce::String (value, 1);
+}
+
+juce::Colour LufsMeterPanel::loudnessColour (float lufs)
+{
+    if (!(lufs > absentBelow))
+        return ThemeColours::textDim;
+    if (lufs >= -1.0f)
+        return juce::Colour (redArgb);
+    if (lufs >= -8.0f)
+        return juce::Colour (orangeArgb);
+    if (lufs >= -23.0f)
+        return juce::Colour (greenArgb);
+    return ThemeColours::textDim;
+}
+
+juce::Colour LufsMeterPanel::peakColour (float db)
+{
+    if (!(db > absentBelow))
+        return ThemeColours::textDim;
+    if (db >= 0.0f)
+        return juce::Colour (redArgb);
+    if (db >= -1.0f)
+        return juce::Colour (orangeArgb);
+    return juce::Colour (greenArgb);
+}
+
+juce::Colour LufsMeterPanel::dynamicsColour (float lu)
+{
+    if (!(lu > absentBelow))
+        return ThemeColours::textDim;
+    if (lu >= 8.0f)
+        return juce::Colour (greenArgb);
+    if (lu >= 4.0f)
+        return juce::Colour (orangeArgb);
+    return juce::Colour (redArgb);
+}
+
+juce::Colour LufsMeterPanel::colourFor (ColourRule rule, float value)
+{
+    switch (rule)
+    {
+    case ColourRule::loudness:
+        return loudnessColour (value);
+    case ColourRule::peak:
+        return peakColour (value);
+    case ColourRule::dynamics:
+        return dynamicsColour (value);
+    case ColourRule::strong:
+        break;
+    }
+    return ThemeColours::textStrong;
+}
+
+//==============================================================================
+void LufsMeterPanel::resized()
+{
+    const int width = getWidth(), height = getHeight();
+    const int innerWidth = std::max (0, width - 2 * marginPx);
+    const int innerHeight = std::max (0, height - 2 * marginPx);
+
+    const int column = std::min (barColumnWidthPx, innerWidth);
+    barArea = {marginPx, marginPx, column, innerHeight};
+    int rest = innerWidth - column;
+    const int gap = std::min (marginPx, rest);
+    rest -= gap;
+    const int x0 = marginPx + column + gap;
+
+    const int buttonHeight = std::min (buttonSizePx, innerHeight);
+    const int buttonWidth = std::min (buttonSizePx, rest);
+    resetButton.setBounds (x0 + rest - buttonWidth, marginPx, buttonWidth, buttonHeight);
+
+    const int mainHeight = std::min (mainHeightPx, innerHeight - buttonHeight);
+    mainArea = {x0, marginPx + buttonHeight, rest, mainHeight};
+
+    const int maxHeight = std::min (maxHeightPx, innerHeight - buttonHeight - mainHeight);
+    maxArea = {x0, height - marginPx - maxHeight, rest, maxHeight};
+
+    for (size_t row = 0; row < maxRows.size(); ++row)
+        maxRows[row] = {x0, maxArea.getY() + (int) row * maxRowPitchPx, rest, maxRowHeightPx};
+}
+
+juce::Rectangle<float> LufsMeterPanel::getBarRectangle() const noexcept
+{
+    return {(float) (barArea.getX() + barLeftInsetPx), (float) (barArea.getY() + barVerticalInsetPx),
+            (float) std::max (0, barArea.getWidth() - barWidthLossPx),
+            (float) std::max (0, barArea.getHeight() - 2 * barVerticalInsetPx)};
+}
+
+float LufsMeterPanel::levelToY (float lufs) const noexcept
+{
+    const auto bar = getBarRectangle();
+    const float limited = juce::jlimit (barBottomLufs, barTopLufs, lufs);
+    return bar.getBottom() - (limited - barBottomLufs) / (barTopLufs - barBottomLufs) * bar.getHeight();
+}
+
+void LufsMeterPanel::paint (juce::Graphics& g)
+{
+    g.fillAll (ThemeColours::background);
+    paintBar (g);
+    paintMainFigures (g);
+    paintMaxima (g);
+}
+
+void LufsMeterPanel::paintBar (juce::Graphics& g) const
+{
+    const auto bar = getBarRectangle();
+
+    g.setColour (ThemeColours::controlBackground);
+    g.fillRoundedRectangle (bar, barCornerPx);
+    g.setColour (ColourOps::withAlpha (ThemeColours::border, barOutlineAlpha));
+    g.drawRoundedRectangle (bar, barCornerPx, 1.0f);
+
+    const float level = levelToY (shortTerm);
+    if (shortTerm > absentBelow && level < bar.getBottom())
+    {
+        g.setColour (ThemeColours::primaryTrace);
+        g.fillRoundedRectangle (bar.withTop (level), barCornerPx);
+    }
+
+    g.setFont (makeMonoLightFont (scaleFontPx));
+    for (int mark = (int) barTopLufs; mark >= (int) barBottomLufs; --mark)
+    {
+        const float y = levelToY ((float) mark);
+        if (y < bar.getY() - 1.0f || y > bar.getBottom() + 1.0f)
+            continue;
+
+        const int row = juce::roundToInt (y);
+        g.setColour (ThemeColours::border);
+        g.fillRect (juce::Rectangle<float> (bar.getX() - tickWidthPx, (float) row, tickWidthPx, 1.0f));
+        g.setColour (ThemeColours::bandLabel);
+        g.drawText (mark >= 1 ? "+" + juce::String (mark) : juce::String (mark), barArea.getX(),
+                    row - scaleLabelHeightPx / 2, scaleLabelWidthPx, scaleLabelHeightPx,
+                    juce::Justification::centredRight, false);
+    }
+
+    if (integrated > absentBelow)
+    {
+        const float y = levelToY (integrated), tip = bar.getRight() + 1.0f;
+        juce::Path marker;
+        marker.addTriangle (tip, y, tip + markerWidthPx, y - markerHeightPx / 2.0f, tip + markerWidthPx,
+                            y + markerHeightPx / 2.0f);
+        g.setColour (ThemeColours::secondaryTrace);
+        g.fillPath (marker);
+    }
+}
+
+void LufsMeterPanel::paintValueAndUnit (juce::Graphics& g, juce::Rectangle<int> area, float value, ColourRule rule,
+                                        const char* unit, const FigureStyle& style)
+{
+    const auto text = formatValue (value);
+    const auto valueFont = makeMonoBoldFont (style.valuePx);
+    const auto unitFont = makeMonoFont (style.unitPx);
+    const int valueWidth = (int) std::ceil (valueFont.getStringWidthFloat (text));
+    const int unitWidth = (int) std::ceil (unitFont.getStringWidthFloat (unit));
+    const int x = area.getX() + (area.getWidth() - style.gapPx - unitWidth - valueWidth) / 2;
+
+    g.setFont (valueFont);
+    g.setColour (colourFor (rule, value));
+    g.drawText (text, x, area.getY(), valueWidth, area.getHeight(), juce::Justification::centredLeft, false);
+
+    g.setFont (unitFont);
+    g.setColour (ThemeColours::textDim);
+    g.drawText (unit, x + valueWidth + style.gapPx, area.getY(), unitWidth, area.getHeight(),
+                juce::Justification::centredLeft, false);
+}
+
+void LufsMeterPanel::paintMainFigures (juce::Graphics& g) const
+{
+    struct Figure
+    {
+        const char* label;
+        float value;
+        const char* unit;
+        ColourRule rule;
+        bool highlighted;
+    };
+
+    const Figure figures[]{{"SHORT TERM", shortTerm, "LUFS", ColourRule::loudness, false},
+                           {"INTEGRATED", integrated, "LUFS", ColourRule::loudness, true},
+                           {"LOUDNESS RANGE", loudnessRange, "LU", ColourRule::strong, false},
+                           {"DYNAMICS", psr, "LU", ColourRule::dynamics, false},
+                           {"AVG DYNAMICS", plr, "LU", ColourRule::dynamics, false}};
+    static constexpr FigureStyle large{14.0f, 24.0f, 12.0f, 6}, small{11.0f, 18.0f, 11.0f, 4};
+    static constexpr int largeRowPx = 50, smallRowPx = 40, labelPaddingPx = 4;
+
+    int cursor = mainArea.getY(), remaining = mainArea.getHeight();
+
+    for (int i = 0; i < (int) std::size (figures); ++i)
+    {
+        const auto& figure = figures[i];
+        if (i == 2)
+        {
+            const int skip = std::min (gapBeforeDynamicsPx, remaining);
+            cursor += skip;
+            remaining -= skip;
+        }
+
+        const int rowHeight = std::min (remaining, i < 2 ? largeRowPx : smallRowPx);
+        const juce::Rectangle<int> row (mainArea.getX(), cursor, mainArea.getWidth(), rowHeight);
+        cursor += rowHeight;
+        remaining -= rowHeight;
+        const auto& style = i < 2 ? large : small;
+
+        if (figure.highlighted)
+        {
+            g.setColour (ThemeColours::controlBackground);
+            g.fillRoundedRectangle (row.reduced (1).toFloat(), highlightCornerPx);
+        }
+
+        const int labelHeight = (int) style.labelPx + labelPaddingPx;
+        g.setFont (makeMonoFont (style.labelPx));
+        g.setColour (figure.highlighted ? ThemeColours::text : ThemeColours::textDim);
+        g.drawText (figure.label, row.getX(), row.getY(), row.getWidth(), labelHeight, juce::Justification::centred,
+                    false);
+
+        paintValueAndUnit (g, row.withTrimmedTop (std::min (labelHeight, row.getHeight())), figure.value, figure.rule,
+                           figure.unit, style);
+    }
+}
+
+void LufsMeterPanel::paintMaxima (juce::Graphics& g) const
+{
+    struct Maximum
+    {
+        const char* label;
+        float value;
+        const char* unit;
+        ColourRule rule;
+    };
+
+    const Maximum maxima[]{{"MOMENTARY MAX", momentaryMax, "LUFS", ColourRule::loudness},
+                           {"SHORT TERM MAX", shortTermMax, "LUFS", ColourRule::loudness},
+                           {"PEAK MAX", peakMax, "dB", ColourRule::peak}};
+    static constexpr FigureStyle style{11.0f, 18.0f, 11.0f, 4};
+
+    for (size_t i = 0; i < maxRows.size(); ++i)
+    {
+        const auto row = maxRows[i];
+        if (row.getWidth() <= 0 || row.getHeight() <= 0)
+            continue;
+
+        g.setColour (ThemeColours::controlBackground);
+        g.fillRoundedRectangle (row.toFloat(), maxRowCornerPx);
+        g.setFont (makeMonoFont (style.labelPx));
+        g.setColour (ThemeColours::textDim);
+        g.drawText (maxima[i].label, row.getX(), row.getY(), row.getWidth(), maxLabelHeightPx,
+                    juce::Justification::centred, false);
+        paintValueAndUnit (g, row.withTrimmedTop (std::min (maxLabelHeightPx, row.getHeight())), maxima[i].value,
+                           maxima[i].rule, maxima[i].unit, style);
+    }
+}
+
+//==============================================================================
+void LufsMeterPanel::mouseEnter (const juce::MouseEvent&)
+{
+    if (hintManager != nullptr)
+        hoverHint = hintManager->pushHint ("HOVER", "M=400ms  |  S=3s  |  I=gated  |  LRA=EBU 3342");
+}
+
+void LufsMeterPanel::mouseExit (const juce::MouseEvent&)
+{
+    hoverHint.reset();
+}

@@ -1,0 +1,413 @@
+#include "views/StereoMeteringPanel.h"
+
+#include "ui/ColourOps.h"
+#include "ui/MonoFonts.h"
+#include "ui/ThemeColours.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr const char* bandLabels[StereoMeteringPanel::numBands]{"31", "63", "125", "250", "500",
+                                                                    "1k", "2k", "4k",  "8k",  "16k"};
+    constexpr double upperBandEdge = 1.4142135;  // half an octave up
+    constexpr double lowerBandEdge = 0.70710677; // half an octave down
+    constexpr double silenceThreshold = 1.0e-10;
+    constexpr float widthGuard = 1.0e-10f;
+    constexpr juce::uint32 negativeCorrelationArgb = 0xffcc4444;
+    constexpr juce::uint8 gridAlpha = 0x99;
+    constexpr juce::uint8 rampAlpha = 0x4c;
+    constexpr float visibleCorrelation = 0.01f;
+    constexpr double goniometerReach = 0.88; // of the half-width, so full-scale points stay inside
+
+    // A host can hand over NaN or infinity; it enters every analysis as silence so that no
+    // smoothed figure or persistent pixel keeps it.
+    inline float finiteOrZero (float sample) noexcept
+    {
+        return std::isfinite (sample) ? sample : 0.0f;
+    }
+
+    // Splat weights of the 3 x 3 block around a point: centre, edges, corners.
+    constexpr float splatWeights[3][3]{{0.15f, 0.45f, 0.15f}, {0.45f, 1.0f, 0.45f}, {0.15f, 0.45f, 0.15f}};
+} // namespace
+
+StereoMeteringPanel::StereoMeteringPanel()
+    : AudioVisualizerBase (fifoCapacitySamples, windowSizeSamples)
+    , fft (std::make_unique<juce::dsp::FFT> (fftOrder))
+    , window ((size_t) fftSize)
+    , midData ((size_t) (2 * fftSize))
+    , sideData ((size_t) (2 * fftSize))
+{
+    juce::dsp::WindowingFunction<float>::fillWindowingTables (window.data(), (size_t) fftSize,
+                                                              juce::dsp::WindowingFunction<float>::hann, true);
+    sampleRateChanged();
+}
+
+StereoMeteringPanel::~StereoMeteringPanel()
+{
+    stopTimer();
+}
+
+StereoMeteringPanel::BinRange StereoMeteringPanel::bandBins (float centreHz, double rateHz) noexcept
+{
+    if (!(rateHz > 0.0) || !std::isfinite (rateHz) || !(centreHz > 0.0f))
+        return {};
+
+    const double binWidthHz = rateHz / fftSize;
+    // Limited before rounding, so that absurd rates cannot overflow the conversion to int.
+    const auto toBin = [] (double bin) { return (int) std::lround (juce::jlimit (0.0, (double) fftSize, bin)); };
+    return {std::max (1, toBin (centreHz * lowerBandEdge / binWidthHz)),
+            std::min (fftSize / 2, toBin (centreHz * upperBandEdge / binWidthHz))};
+}
+
+void StereoMeteringPanel::pushSamples (const juce::AudioBuffer<float>& buffer)
+{
+    AudioVisualizerBase::pushSamples (buffer);
+}
+
+void StereoMeteringPanel::setSampleRate (double newSampleRate)
+{
+    AudioVisualizerBase::setSampleRate (newSampleRate);
+}
+
+void StereoMeteringPanel::sampleRateChanged()
+{
+    for (size_t band = 0; band < bandRanges.size(); ++band)
+        bandRanges[band] = bandBins (bandCentresHz[band], sampleRate);
+}
+
+void StereoMeteringPanel::processNewData (int numNewSamples)
+{
+    if (numNewSamples == 0)
+        return;
+
+    updateGoniometer();
+    correlation = correlationSmoothing * windowCorrelation() + (1.0f - correlationSmoothing) * correlation;
+    updateBandWidths();
+}
+
+//==============================================================================
+void StereoMeteringPanel::updateGoniometer()
+{
+    if (!goniometerImage.isValid())
+        return;
+
+    if (ThemeColours::background != goniometerBackground)
+    {
+        goniometerImage.clear (goniometerImage.getBounds(), ThemeColours::background);
+        goniometerBackground = ThemeColours::background;
+    }
+
+    fadeGoniometer();
+
+    const int width = goniometerImage.getWidth(), height = goniometerImage.getHeight();
+    const double cx = width * 0.5, cy = height * 0.5, scale = goniometerReach * cx;
+    const auto& left = fifo.getWindowLeft();
+    const auto& right = fifo.getWindowRight();
+    const auto trace = ThemeColours::primaryTrace;
+
+    juce::Image::BitmapData pixels (goniometerImage, juce::Image::BitmapData::readWrite);
+
+    for (size_t i = 0; i < left.size() && i < right.size(); i += goniometerStride)
+    {
+        const double l = finiteOrZero (left[i]), r = finiteOrZero (right[i]);
+        // A signal in the left channel alone leans toward the "L" letter.
+        const double px = cx + (r - l) * 0.5 * scale;
+        const double py = cy - (l + r) * 0.5 * scale;
+
+        // Large finite samples land far outside; skipping them also keeps the rounding in range.
+        if (px < -2.0 || py < -2.0 || px > width + 1.0 || py > height + 1.0)
+            continue;
+
+        const int x = juce::roundToInt (px), y = juce::roundToInt (py);
+
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+            {
+                const int sx = x + dx, sy = y + dy;
+                if (sx < 0 || sy < 0 || sx >= width || sy >= height)
+                    continue;
+
+                auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (sx, sy));
+                *pixel = juce::Colour (*pixel).interpolatedWith (trace, splatWeights[dy + 1][dx + 1]).getPixelARGB();
+            }
+    }
+}
+
+void StereoMeteringPanel::fadeGoniometer()
+{
+    // One translucent fill of the background, done in place. Each step is rounded away from the
+    // old value, so a faded point reaches the background exactly instead of settling a few
+    // levels off it, which would leave a ghost square around the goniometer.
+    juce::Image::BitmapData pixels (goniometerImage, juce::Image::BitmapData::readWrite);
+    const auto target = goniometerBackground.getPixelARGB();
+    const juce::uint32 targetArgb = target.getNativeARGB();
+
+    const auto step = [] (int from, int to) noexcept
+    {
+        const int difference = to - from;
+        const int rounding = difference > 0 ? 254 : -254;
+        return from + (difference * fadeAlpha + rounding) / 255;
+    };
+
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+
+        for (int x = 0; x < pixels.width; ++x, ++pixel)
+        {
+            if (pixel->getNativeARGB() == targetArgb)
+                continue;
+
+            pixel->setARGB ((juce::uint8) step (pixel->getAlpha(), target.getAlpha()),
+                            (juce::uint8) step (pixel->getRed(), target.getRed()),
+                            (juce::uint8) step (pixel->getGreen(), target.getGreen()),
+                            (juce::uint8) step (pixel->getBlue(), target.getBlue()));
+        }
+    }
+}
+
+float StereoMeteringPanel::windowCorrelation() const noexcept
+{
+    const auto& left = fifo.getWindowLeft();
+    const auto& right = fifo.getWindowRight();
+    double lr = 0.0, ll = 0.0, rr = 0.0;
+
+    for (size_t i = 0; i < left.size() && i < right.size(); ++i)
+    {
+        const double l = finiteOrZero (left[i]), r = finiteOrZero (right[i]);
+        lr += l * r;
+        ll += l * l;
+        rr += r * r;
+    }
+
+    const double norm = std::sqrt (ll * rr);
+    if (!(norm >= silenceThreshold) || !std::isfinite (norm))
+        return 0.0f;
+
+    return (float) juce::jlimit (-1.0, 1.0, lr / norm);
+}
+
+void StereoMeteringPanel::updateBandWidths()
+{
+    const auto& left = fifo.getWindowLeft();
+    const auto& right = fifo.getWindowRight();
+    const int size = (int) std::min (left.size(), right.size());
+    if (size != fftSize)
+        return;
+
+    const int oldest = fifo.getWindowWritePos();
+    for (int k = 0; k < fftSize; ++k)
+    {
+        const auto index = (size_t) ((oldest + k) % fftSize);
+        const float l = finiteOrZero (left[index]), r = finiteOrZero (right[index]);
+        const float w = window[(size_t) k];
+        midData[(size_t) k] = (l + r) * 0.5f * w;
+        sideData[(size_t) k] = (l - r) * 0.5f * w;
+    }
+
+    std::fill (midData.begin() + fftSize, midData.end(), 0.0f);
+    std::fill (sideData.begin() + fftSize, sideData.end(), 0.0f);
+    fft->performFrequencyOnlyForwardTransform (midData.data(), true);
+    fft->performFrequencyOnlyForwardTransform (sideData.data(), true);
+
+    for (size_t band = 0; band < bandWidths.size(); ++band)
+    {
+        double side = 0.0, mid = 0.0;
+        const auto range = bandRanges[band];
+
+        for (int bin = range.lowest; bin <= range.highest; ++bin)
+        {
+            side += (double) sideData[(size_t) bin] * sideData[(size_t) bin];
+            mid += (double) midData[(size_t) bin] * midData[(size_t) bin];
+        }
+
+        auto share = (float) (side / (side + mid + widthGuard));
+        // Samples near the float limit can still overflow the transform; such a frame counts as
+        // silence rather than leaving a NaN in the smoothed width for good.
+        if (!std::isfinite (share))
+            share = 0.0f;
+
+        bandWidths[band] = widthSmoothing * share + (1.0f - widthSmoothing) * bandWidths[band];
+    }
+}
+
+//==============================================================================
+void StereoMeteringPanel::resized()
+{
+    const int width = getWidth(), height = getHeight();
+    const int section =
+        height < minFullHeightPx ? compactGoniometerHeightPx : std::min (width, height - spaceBelowGoniometerPx);
+
+    goniometerArea = {0, 0, width, std::min (height, section)};
+    correlationArea = {0, section, width, std::min (std::max (height - section, 0), correlationHeightPx)};
+    widthArea = {0, section + correlationHeightPx, width, std::max (height - section - correlationHeightPx, 0)};
+
+    int side = std::min (section - titleHeightPx, width);
+    if (side < 2)
+        side = 1;
+
+    goniometerBounds = {(width - side) / 2,
+                        titleHeightPx + (std::max (std::min (height, section) - titleHeightPx, 0) - side) / 2, side,
+                        side};
+    rebuildImage();
+}
+
+void StereoMeteringPanel::rebuildImage()
+{
+    if (goniometerBounds.getWidth() <= 0)
+        return;
+
+    renderScale = getRenderScale();
+    goniometerImage = makeScaledImage (goniometerBounds.getWidth(), goniometerBounds.getHeight(), renderScale);
+    goniometerImage.clear (goniometerImage.getBounds(), ThemeColours::background);
+    goniometerBackground = ThemeColours::background;
+}
+
+void StereoMeteringPanel::paint (juce::Graphics& g)
+{
+    g.fillAll (ThemeColours::background);
+
+    if (goniometerImage.isValid() && std::abs (getRenderScale() - renderScale) > 0.01f)
+        rebuildImage();
+
+    g.setFont (makeMonoFont (fontHeightPx));
+    paintGoniometer (g);
+    g.setColour (ThemeColours::border);
+    g.fillRect (0, goniometerArea.getBottom() - 1, getWidth(), 1);
+    paintCorrelation (g);
+    g.setColour (ThemeColours::border);
+    g.fillRect (0, correlationArea.getBottom() - 1, getWidth(), 1);
+    paintWidths (g);
+}
+
+void StereoMeteringPanel::paintGoniometer (juce::Graphics& g) const
+{
+    const auto area = goniometerArea;
+    g.setColour (ThemeColours::textDim);
+    g.drawText ("Goniometer", area.getX(), area.getY(), area.getWidth(), titleHeightPx, juce::Justification::centred,
+                true);
+
+    const int bx = goniometerBounds.getX(), by = goniometerBounds.getY(), d = goniometerBounds.getWidth();
+    g.setColour (ThemeColours::background);
+    g.fillRect (goniometerBounds);
+    if (goniometerImage.isValid())
+        g.drawImage (goniometerImage, goniometerBounds.toFloat());
+
+    g.setColour (ThemeColours::grid.withAlpha (gridAlpha));
+    g.fillRect (bx + d / 2, by, 1, d);
+    g.fillRect (bx, by + d / 2, d, 1);
+    const float radius = 0.9f * (float) d / 2.0f;
+    const auto centre = juce::Point<float> ((float) (bx + d / 2), (float) (by + d / 2));
+    g.drawEllipse (juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (centre), 1.0f);
+
+    g.setColour (ThemeColours::textDim);
+    g.drawText ("M", bx, by - 6, d, 18, juce::Justification::centred, true);
+    g.drawText ("L", bx - 6, by + d / 2 - 9, 18, 18, juce::Justification::centred, true);
+    g.drawText ("R", bx + d - 12, by + d / 2 - 9, 18, 18, juce::Justification::centred, true);
+    g.drawText ("S", bx, by + d - 18, d, 18, juce::Justification::centred, true);
+}
+
+void StereoMeteringPanel::paintCorrelation (juce::Graphics& g) const
+{
+    const auto area = correlationArea;
+    const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    const int title = std::min (h, titleHeightPx);
+    const int rest = h - title;
+    const int labelRow = std::min (rest, labelRowHeightPx);
+
+    g.setColour (ThemeColours::textDim);
+    g.drawText ("Correlation", x, y, w, title, juce::Justification::centred, true);
+
+    const juce::Rectangle<float> bar ((float) (x + barInsetPx), (float) (y + title + 2),
+                                      (float) (w >= 9 ? w - 2 * barInsetPx : 0),
+                                      (float) (rest - labelRow >= 5 ? rest - labelRow - barInsetPx : 0));
+    g.setColour (ThemeColours::background);
+    g.fillRect (bar);
+
+    const auto colour = correlation >= 0.0f ? ThemeColours::primaryTrace : juce::Colour (negativeCorrelationArgb);
+    const float centreX = bar.getX() + bar.getWidth() * 0.5f;
+
+    if (std::abs (correlation) > visibleCorrelation)
+    {
+        const float level = bar.getX() + (correlation + 1.0f) * 0.5f * bar.getWidth();
+        const auto span = juce::Rectangle<float>::leftTopRightBottom (std::min (centreX, level), bar.getY(),
+                                                                      std::max (centreX, level), bar.getBottom());
+        g.setGradientFill (juce::ColourGradient (colour.withAlpha ((juce::uint8) 0), centreX, 0.0f,
+                                                 ColourOps::withAlpha (colour, rampAlpha), level, 0.0f, false));
+        g.fillRect (span);
+        g.setColour (colour);
+        g.fillRect (juce::Rectangle<float> (level - 0.5f, bar.getY(), 1.0f, bar.getHeight()));
+    }
+
+    g.setColour (ThemeColours::textDim);
+    g.fillRect (juce::Rectangle<float> ((float) juce::roundToInt (centreX), bar.getY(), 1.0f, bar.getHeight()));
+
+    const int rowY = y + h - labelRow;
+    g.drawText ("-1", x, rowY, 16, labelRow, juce::Justification::centredLeft, true);
+    g.drawText ("0", x, rowY, w, labelRow, juce::Justification::centred, true);
+    g.drawText ("+1", x + w - 16, rowY, 16, labelRow, juce::Justification::centredRight, true);
+
+    g.setColour (ThemeColours::text);
+    g.drawText (juce::String (correlation, 2), bar, juce::Justification::centred, true);
+}
+
+void StereoMeteringPanel::paintWidths (juce::Graphics& g) const
+{
+    const auto area = widthArea;
+    const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+    const int title = std::min (h, titleHeightPx);
+
+    g.setColour (ThemeColours::textDim);
+    g.drawText ("Width / Octave", x, y + 2, w, std::max (title - 2, 0), juce::Justification::centred, true);
+
+    const int barsTop = y + title;
+    const int barsHeight = std::max (h - title - labelRowHeightPx, 0);
+    const int pitch = (w >= 9 ? w - 2 * barInsetPx : 0) / numBands;
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        const int left = x + barInsetPx + band * pitch;
+        const float share = bandWidths[(size_t) band];
+        const auto colour = ThemeColours::primaryTrace.interpolatedWith (ThemeColours::secondaryTrace, share);
+        drawLevelBar (g, juce::Rectangle<int> (left + 1, barsTop, pitch - 2, barsHeight).toFloat(), share, colour,
+                      ThemeColours::background);
+
+        if (band % 2 == 0)
+        {
+            g.setColour (ThemeColours::textDim);
+            g.drawText (bandLabels[band], left, barsTop + barsHeight, 2 * pitch, labelRowHeightPx,
+                        juce::Justification::centred, true);
+        }
+    }
+}
+
+void StereoMeteringPanel::drawLevelBar (juce::Graphics& g, juce::Rectangle<float> area, float level,
+                                        juce::Colour colour, juce::Colour background)
+{
+    g.setColour (background);
+    g.fillRect (area);
+
+    const float filled = area.getHeight() * juce::jlimit (0.0f, 1.0f, std::isfinite (level) ? level : 0.0f);
+    if (filled <= 0.5f)
+        return;
+
+    const float top = area.getBottom() - filled;
+    g.setGradientFill (juce::ColourGradient (ColourOps::withAlpha (colour, rampAlpha), 0.0f, top,
+                                             colour.withAlpha ((juce::uint8) 0), 0.0f, area.getBottom(), false));
+    g.fillRect (juce::Rectangle<float> (area.getX(), top, area.getWidth(), filled));
+    g.setColour (colour);
+    g.fillRect (juce::Rectangle<float> (area.getX(), top, area.getWidth(), 1.0f));
+}
+
+//==============================================================================
+void StereoMeteringPanel::mouseEnter (const juce::MouseEvent&)
+{
+    if (hintManager != nullptr)
+        hoverHint = hintManager->pushHint ("DRAG", "Divider to resize  |  Goniometer  |  Correlation  |  Width");
+}
+
+void StereoMeteringPanel::mouseExit (const juce::MouseEvent&)
+{
+    hoverHint.reset();
+}
