@@ -1,36 +1,11 @@
 #include "engine/VornalisAudioProcessor.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
-// Counts every heap allocation (malloc, new, JUCE's HeapBlock) made by this thread while
-// counting is on, through the sanitizer runtime's allocation hook. Without a sanitizer runtime
-// the hook is absent and the test is skipped.
-extern "C" __attribute__ ((weak)) int
-__sanitizer_install_malloc_and_free_hooks (void (*malloc_hook) (const volatile void*, size_t),
-                                           void (*free_hook) (const volatile void*));
-
 namespace
 {
-    thread_local bool countingAllocations = false;
-    thread_local int allocationCount = 0;
-
-    void onAllocation (const volatile void*, size_t)
-    {
-        if (countingAllocations)
-            ++allocationCount;
-    }
-
-    void onFree (const volatile void*) {}
-
-    struct CountAllocations
-    {
-        CountAllocations()
-        {
-            allocationCount = 0;
-            countingAllocations = true;
-        }
-        ~CountAllocations() { countingAllocations = false; }
-    };
+    using allocationcount::CountAllocations;
 
     // A view-like sink that copies into storage it owns, as the real views do.
     struct CopyingSink final : IAudioDataSink
@@ -76,17 +51,16 @@ namespace
 
 TEST (ProcessorAllocation, ProcessBlockAllocatesNothingAfterTheFirstBlock)
 {
-    if (__sanitizer_install_malloc_and_free_hooks == nullptr)
+    if (!allocationcount::hooksAvailable())
         GTEST_SKIP() << "needs the address or thread sanitizer runtime";
 
-    static const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onFree) != 0;
-    ASSERT_TRUE (hooksInstalled);
+    ASSERT_TRUE (allocationcount::installAllocationHooks());
 
     {
         // The counter itself must see an allocation, or the test proves nothing.
         CountAllocations probe;
         juce::HeapBlock<float> block (64);
-        EXPECT_GT (allocationCount, 0);
+        EXPECT_GT (allocationcount::count, 0);
     }
 
     VornalisAudioProcessor processor;
@@ -146,7 +120,7 @@ TEST (ProcessorAllocation, ProcessBlockAllocatesNothingAfterTheFirstBlock)
             fill();
             CountAllocations counter;
             processor.processBlock (view, midi);
-            EXPECT_EQ (allocationCount, 0) << "block of " << size;
+            EXPECT_EQ (allocationcount::count, 0) << "block of " << size;
         }
     }
 

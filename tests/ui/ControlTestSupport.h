@@ -300,6 +300,21 @@ namespace controltest
         inline static juce::int64 eventTimeMs = juce::Time::currentTimeMillis();
     };
 
+    /** Counts the repaints of a visible component without a window: JUCE invalidates the cached
+        image on every repaint. Install it, then zero the count (installing repaints once). */
+    struct RepaintCounter final : juce::CachedComponentImage
+    {
+        explicit RepaintCounter (int& countToUse)
+            : count (countToUse)
+        {
+        }
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return ++count, true; }
+        bool invalidate (const juce::Rectangle<int>&) override { return ++count, true; }
+        void releaseResources() override {}
+        int& count;
+    };
+
     /** A mouse event for handlers that look only at the position. */
     inline juce::MouseEvent eventAt (juce::Component& c, float x, float y)
     {
