@@ -5,6 +5,7 @@
 #include "ui/ThemeColours.h"
 
 #include <cmath>
+#include <complex>
 
 namespace
 {
@@ -196,20 +197,21 @@ void StereoMeteringPanel::updateBandWidths()
     if (size != fftSize)
         return;
 
+    // Mid and side go through one complex transform, mid as the real and side as the imaginary
+    // part, and are separated by the conjugate symmetry of real signals: half the work of two
+    // real transforms, and FFTW's complex plan needs no scratch memory per call.
+    auto* packed = reinterpret_cast<std::complex<float>*> (midData.data());
+    auto* spectrum = reinterpret_cast<std::complex<float>*> (sideData.data());
     const int oldest = fifo.getWindowWritePos();
     for (int k = 0; k < fftSize; ++k)
     {
         const auto index = (size_t) ((oldest + k) % fftSize);
         const float l = finiteOrZero (left[index]), r = finiteOrZero (right[index]);
         const float w = window[(size_t) k];
-        midData[(size_t) k] = (l + r) * 0.5f * w;
-        sideData[(size_t) k] = (l - r) * 0.5f * w;
+        packed[k] = {(l + r) * 0.5f * w, (l - r) * 0.5f * w};
     }
 
-    std::fill (midData.begin() + fftSize, midData.end(), 0.0f);
-    std::fill (sideData.begin() + fftSize, sideData.end(), 0.0f);
-    fft->performFrequencyOnlyForwardTransform (midData.data(), true);
-    fft->performFrequencyOnlyForwardTransform (sideData.data(), true);
+    fft->perform (packed, spectrum, false);
 
     for (size_t band = 0; band < bandWidths.size(); ++band)
     {
@@ -218,8 +220,9 @@ void StereoMeteringPanel::updateBandWidths()
 
         for (int bin = range.lowest; bin <= range.highest; ++bin)
         {
-            side += (double) sideData[(size_t) bin] * sideData[(size_t) bin];
-            mid += (double) midData[(size_t) bin] * midData[(size_t) bin];
+            const auto z = spectrum[bin], mirrored = std::conj (spectrum[(fftSize - bin) % fftSize]);
+            mid += 0.25 * std::norm (std::complex<double> (z + mirrored));
+            side += 0.25 * std::norm (std::complex<double> (z - mirrored));
         }
 
         auto share = (float) (side / (side + mid + widthGuard));
@@ -264,20 +267,34 @@ void StereoMeteringPanel::rebuildImage()
     goniometerBackground = ThemeColours::background;
 }
 
+bool StereoMeteringPanel::imageCoversBounds() const noexcept
+{
+    // At a fractional render scale the rounded image can miss an edge row of pixels.
+    const float exactSide = (float) goniometerBounds.getWidth() * renderScale;
+    return goniometerImage.isValid() && (float) goniometerImage.getWidth() == exactSide;
+}
+
 void StereoMeteringPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (ThemeColours::background);
-
     if (goniometerImage.isValid() && std::abs (getRenderScale() - renderScale) > 0.01f)
         rebuildImage();
+
+    {
+        // The goniometer image is opaque and covers its bounds: filling under it would only be
+        // overwritten, and at render scale 2 that is a third of the panel's pixels.
+        const juce::Graphics::ScopedSaveState state (g);
+        if (imageCoversBounds())
+            g.excludeClipRegion (goniometerBounds);
+        g.fillAll (ThemeColours::background);
+    }
 
     g.setFont (makeMonoFont (fontHeightPx));
     paintGoniometer (g);
     g.setColour (ThemeColours::border);
-    g.fillRect (0, goniometerArea.getBottom() - 1, getWidth(), 1);
+    g.fillRect (0, goniometerArea.getBottom(), getWidth(), 1);
     paintCorrelation (g);
     g.setColour (ThemeColours::border);
-    g.fillRect (0, correlationArea.getBottom() - 1, getWidth(), 1);
+    g.fillRect (0, correlationArea.getBottom(), getWidth(), 1);
     paintWidths (g);
 }
 
@@ -289,8 +306,11 @@ void StereoMeteringPanel::paintGoniometer (juce::Graphics& g) const
                 true);
 
     const int bx = goniometerBounds.getX(), by = goniometerBounds.getY(), d = goniometerBounds.getWidth();
-    g.setColour (ThemeColours::background);
-    g.fillRect (goniometerBounds);
+    if (!imageCoversBounds())
+    {
+        g.setColour (ThemeColours::background);
+        g.fillRect (goniometerBounds);
+    }
     if (goniometerImage.isValid())
         g.drawImage (goniometerImage, goniometerBounds.toFloat());
 

@@ -85,6 +85,7 @@ private:
     float windowCorrelation() const noexcept;
     void updateBandWidths();
     void rebuildImage();
+    bool imageCoversBounds() const noexcept;
 
     void paintGoniometer (juce::Graphics& g) const;
     void paintCorrelation (juce::Graphics& g) const;
@@ -92,7 +93,7 @@ private:
 
     std::unique_ptr<juce::dsp::FFT> fft;
     std::vector<float> window;
-    std::vector<float> midData, sideData;
+    std::vector<float> midData, sideData; // 1024 complex values each: the packed input and its spectrum
     juce::Image goniometerImage;
     juce::Rectangle<int> goniometerBounds;
     juce::Colour goniometerBackground{0x00000000};

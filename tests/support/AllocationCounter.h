@@ -37,6 +37,12 @@ namespace allocationcount
         return installed;
     }
 
+    /** The same as installAllocationHooks, under the name some callers use. */
+    inline bool isAvailable()
+    {
+        return installAllocationHooks();
+    }
+
     struct CountAllocations
     {
         CountAllocations()
@@ -45,5 +51,6 @@ namespace allocationcount
             counting = true;
         }
         ~CountAllocations() { counting = false; }
+        int allocations() const noexcept { return count; }
     };
 } // namespace allocationcount

@@ -1,0 +1,213 @@
+#include "views/LufsMeterPanel.h"
+
+#include "../ui/ControlTestSupport.h"
+#include "ui/ThemeColours.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+    struct FakeLufsSource final : ILufsSource
+    {
+        float shortTerm = -100.0f, integrated = -100.0f, psr = 0.0f, range = -100.0f;
+        float momentaryMax = -100.0f, shortTermMax = -100.0f, peakMax = -100.0f, plr = 0.0f;
+        int resets = 0;
+
+        float getShortTermLufs() const override { return shortTerm; }
+        float getIntegratedLufs() const override { return integrated; }
+        float getPsr() const override { return psr; }
+        float getLoudnessRange() const override { return range; }
+        float getMomentaryMax() const override { return momentaryMax; }
+        float getShortTermMax() const override { return shortTermMax; }
+        float getPeakMax() const override { return peakMax; }
+        float getPlr() const override { return plr; }
+        void requestReset() override { ++resets; }
+    };
+
+    struct Driven
+    {
+        Driven()
+        {
+            panel.stopTimer();
+            panel.setSize (300, 600);
+        }
+
+        juce::Image tickAndRender()
+        {
+            static_cast<juce::Timer&> (panel).timerCallback();
+            return controltest::render (panel);
+        }
+
+        FakeLufsSource source;
+        LufsMeterPanel panel{&source};
+    };
+
+    constexpr juce::uint32 red = 0xffcc4444, orange = 0xffd9881f, green = 0xff2ea862, dim = 0;
+
+    struct RuleCase
+    {
+        const char* name;
+        juce::Colour (*rule) (float);
+        float value;
+        juce::uint32 colour; // dim: ThemeColours::textDim of the current theme
+        const char* text;
+    };
+
+    void PrintTo (const RuleCase& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
+
+    class ValueRules : public testing::TestWithParam<RuleCase>
+    {
+    };
+
+    TEST_P (ValueRules, ColourAndText)
+    {
+        const auto& c = GetParam();
+        const auto expected = c.colour == dim ? ThemeColours::textDim : juce::Colour (c.colour);
+        EXPECT_EQ (c.rule (c.value), expected) << c.name;
+        EXPECT_EQ (LufsMeterPanel::formatValue (c.value), juce::String (c.text)) << c.name;
+    }
+
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+
+    INSTANTIATE_TEST_SUITE_P (
+        Rules, ValueRules,
+        testing::Values (RuleCase{"LoudnessGreen", LufsMeterPanel::loudnessColour, -14.0f, green, "-14.0"},
+                         RuleCase{"LoudnessOrange", LufsMeterPanel::loudnessColour, -5.0f, orange, "-5.0"},
+                         RuleCase{"LoudnessRed", LufsMeterPanel::loudnessColour, -0.5f, red, "-0.5"},
+                         RuleCase{"LoudnessRedFromMinus1", LufsMeterPanel::loudnessColour, -1.0f, red, "-1.0"},
+                         RuleCase{"LoudnessOrangeFromMinus8", LufsMeterPanel::loudnessColour, -8.0f, orange, "-8.0"},
+                         RuleCase{"LoudnessGreenFromMinus23", LufsMeterPanel::loudnessColour, -23.0f, green, "-23.0"},
+                         RuleCase{"LoudnessQuietDim", LufsMeterPanel::loudnessColour, -30.0f, dim, "-30.0"},
+                         RuleCase{"LoudnessJustAboveAbsent", LufsMeterPanel::loudnessColour, -99.4f, dim, "-99.4"},
+                         RuleCase{"LoudnessAbsentAtMinus99.5", LufsMeterPanel::loudnessColour, -99.5f, dim, "--"},
+                         RuleCase{"LoudnessFloor", LufsMeterPanel::loudnessColour, -100.0f, dim, "--"},
+                         RuleCase{"LoudnessNaNIsAbsent", LufsMeterPanel::loudnessColour, nan, dim, "--"},
+                         RuleCase{"PeakOrange", LufsMeterPanel::peakColour, -0.3f, orange, "-0.3"},
+                         RuleCase{"PeakRedAtZero", LufsMeterPanel::peakColour, 0.0f, red, "0.0"},
+                         RuleCase{"PeakGreen", LufsMeterPanel::peakColour, -1.5f, green, "-1.5"},
+                         RuleCase{"PeakAbsent", LufsMeterPanel::peakColour, -99.5f, dim, "--"},
+                         RuleCase{"DynamicsGreen", LufsMeterPanel::dynamicsColour, 8.0f, green, "8.0"},
+                         RuleCase{"DynamicsOrange", LufsMeterPanel::dynamicsColour, 5.0f, orange, "5.0"},
+                         RuleCase{"DynamicsRed", LufsMeterPanel::dynamicsColour, 3.9f, red, "3.9"},
+                         RuleCase{"DynamicsZeroIsRed", LufsMeterPanel::dynamicsColour, 0.0f, red, "0.0"},
+                         RuleCase{"DynamicsAbsent", LufsMeterPanel::dynamicsColour, -100.0f, dim, "--"}),
+        [] (const auto& info) { return juce::String (info.param.name).replaceCharacter ('.', '_').toStdString(); });
+
+    // Value rows of a 300 x 600 panel, below their labels.
+    const juce::Rectangle<int> shortTermValue{60, 42, 234, 32}, integratedValue{60, 92, 234, 32},
+        dynamicsValue{60, 191, 234, 25}, peakMaxValue{60, 569, 234, 25};
+
+    TEST (LufsMeterPanel, TickReadsTheSourceAndPaintsEachFigureInItsColour)
+    {
+        Driven d;
+        d.source.shortTerm = -14.0f;
+        d.source.integrated = -0.5f;
+        d.source.psr = 5.0f;
+        d.source.peakMax = -1.5f;
+        const auto image = d.tickAndRender();
+
+        const struct
+        {
+            const char* figure;
+            juce::Rectangle<int> area;
+            juce::Colour colour;
+        } probes[]{{"short term", shortTermValue, juce::Colour (green)},
+                   {"integrated", integratedValue, juce::Colour (red)},
+                   {"dynamics", dynamicsValue, juce::Colour (orange)},
+                   {"peak max", peakMaxValue, juce::Colour (green)}};
+
+        for (const auto& p : probes)
+            EXPECT_GE (controltest::countNear (image, p.colour, 6, p.area), 10) << p.figure;
+
+        EXPECT_EQ (controltest::countNear (image, juce::Colour (red), 6, shortTermValue), 0);
+    }
+
+    TEST (LufsMeterPanel, AbsentFiguresReadDashesInTheDimColour)
+    {
+        Driven d;
+        d.source.shortTerm = -99.5f;
+        const auto image = d.tickAndRender();
+
+        EXPECT_GE (controltest::countNear (image, ThemeColours::textDim, 6, shortTermValue), 10);
+        for (auto colour : {red, orange, green})
+            EXPECT_EQ (controltest::countNear (image, juce::Colour (colour), 6, shortTermValue), 0);
+    }
+
+    struct BarCase
+    {
+        const char* name;
+        float shortTerm;
+        int y;
+        bool filled;
+    };
+
+    void PrintTo (const BarCase& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
+
+    class ShortTermBar : public testing::TestWithParam<BarCase>
+    {
+    };
+
+    // The bar of a 300 x 600 panel spans x 38..52 and y 12..588 for +2 .. -15 LUFS, so -6.5 sits at
+    // y 300, half way.
+    TEST_P (ShortTermBar, FillsFromTheBottomToTheLevel)
+    {
+        const auto& c = GetParam();
+        Driven d;
+        d.source.shortTerm = c.shortTerm;
+        const auto image = d.tickAndRender();
+
+        EXPECT_TRUE (controltest::pixelIs (image, 45, c.y,
+                                           c.filled ? ThemeColours::primaryTrace : ThemeColours::controlBackground, 1))
+            << c.name;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Levels, ShortTermBar,
+                              testing::Values (BarCase{"HalfBelowTheLevel", -6.5f, 302, true},
+                                               BarCase{"HalfAboveTheLevel", -6.5f, 298, false},
+                                               BarCase{"EmptyAtMinus15", -15.0f, 584, false},
+                                               BarCase{"FullAtPlus2", 2.0f, 16, true},
+                                               BarCase{"FullAbovePlus2", 8.0f, 16, true},
+                                               BarCase{"EmptyWhenAbsent", -100.0f, 584, false}),
+                              [] (const auto& info) { return std::string (info.param.name); });
+
+    TEST (LufsMeterPanel, LayoutAt300PxAndResetClick)
+    {
+        Driven d;
+        EXPECT_EQ (d.panel.getBarArea(), juce::Rectangle<int> (6, 6, 48, 588));
+        EXPECT_EQ (d.panel.getMainArea(), juce::Rectangle<int> (60, 24, 234, 232));
+        EXPECT_EQ (d.panel.getMaxArea(), juce::Rectangle<int> (60, 468, 234, 126));
+        EXPECT_EQ (d.panel.getMaxRows()[2], juce::Rectangle<int> (60, 554, 234, 40));
+        auto& button = d.panel.getResetButton();
+        EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (276, 6, 18, 18));
+        EXPECT_EQ (button.getName(), juce::String ("LufsReset"));
+
+        d.panel.setVisible (true);
+        const auto e = controltest::eventAt (button, 9.0f, 9.0f);
+        auto& asComponent = static_cast<juce::Component&> (button); // Button keeps its handlers protected
+        asComponent.mouseDown (e);
+        EXPECT_EQ (d.source.resets, 0) << "a click fires on release";
+        asComponent.mouseUp (e);
+        EXPECT_EQ (d.source.resets, 1);
+    }
+
+    TEST (LufsMeterPanel, HoverHintLivesWhileThePointerIsOver)
+    {
+        Driven d;
+        HintManager hints;
+        d.panel.setHintManager (&hints);
+        const auto e = controltest::eventAt (d.panel, 100.0f, 100.0f);
+
+        d.panel.mouseEnter (e);
+        EXPECT_EQ (hints.getCurrentHint().key, juce::String ("HOVER"));
+        d.panel.mouseExit (e);
+        EXPECT_EQ (hints.getNumHints(), 0u);
+    }
+} // namespace

@@ -1,0 +1,326 @@
+#include "views/StereoMeteringPanel.h"
+
+#include "../support/AllocationCounter.h"
+#include "../ui/ControlTestSupport.h"
+#include "ui/ThemeColours.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+
+namespace
+{
+    using Generator = std::function<std::pair<float, float> (int index)>;
+
+    constexpr int window = StereoMeteringPanel::windowSizeSamples;
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+
+    // A panel whose ticks the test drives; each update brings one whole window of new samples.
+    struct Driven
+    {
+        explicit Driven (int width = 300, int height = 600)
+        {
+            panel.stopTimer();
+            panel.setSize (width, height);
+            panel.setSampleRate (48000.0);
+        }
+
+        void update (const Generator& generate, int updates = 1)
+        {
+            for (int u = 0; u < updates; ++u)
+            {
+                for (int i = 0; i < window; ++i)
+                {
+                    const auto [l, r] = generate (sampleIndex++);
+                    block.setSample (0, i, l);
+                    block.setSample (1, i, r);
+                }
+                panel.pushSamples (block);
+                tick();
+            }
+        }
+
+        void tick() { static_cast<juce::Timer&> (panel).timerCallback(); }
+
+        StereoMeteringPanel panel;
+        juce::AudioBuffer<float> block{2, window};
+        int sampleIndex = 0;
+    };
+
+    // Deterministic white noise per sample index, so that generators can be replayed.
+    float noiseAt (int index, unsigned salt = 0)
+    {
+        std::mt19937 rng ((unsigned) index * 2654435761u + salt);
+        return std::uniform_real_distribution<float> (-0.5f, 0.5f) (rng);
+    }
+
+    struct SignalCase
+    {
+        const char* name;
+        Generator generate;
+        float correlation, correlationTolerance;
+        float width, widthTolerance; // every band; the two lowest have one or two bins and vary more
+    };
+
+    void PrintTo (const SignalCase& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
+
+    class StereoSignals : public testing::TestWithParam<SignalCase>
+    {
+    };
+
+    TEST_P (StereoSignals, CorrelationAndBandWidthsSettleAtTheSignalsImage)
+    {
+        const auto& c = GetParam();
+        Driven d;
+        d.update (c.generate, 60);
+
+        EXPECT_NEAR (d.panel.getCorrelation(), c.correlation, c.correlationTolerance) << c.name;
+        for (int band = 0; band < StereoMeteringPanel::numBands; ++band)
+            EXPECT_NEAR (d.panel.getBandWidths()[(size_t) band], c.width,
+                         band < 2 ? 3.0f * c.widthTolerance : c.widthTolerance)
+                << c.name << ", band " << StereoMeteringPanel::bandCentresHz[(size_t) band] << " Hz";
+    }
+
+    INSTANTIATE_TEST_SUITE_P (
+        Signals, StereoSignals,
+        testing::Values (SignalCase{"Mono",
+                                    [] (int i)
+                                    {
+                                        const float x = noiseAt (i);
+                                        return std::pair (x, x);
+                                    },
+                                    1.0f, 1.0e-4f, 0.0f, 1.0e-6f},
+                         SignalCase{"OppositePolarity",
+                                    [] (int i)
+                                    {
+                                        const float x = noiseAt (i);
+                                        return std::pair (x, -x);
+                                    },
+                                    -1.0f, 1.0e-4f, 1.0f, 1.0e-4f},
+                         SignalCase{"IndependentNoise", [] (int i) { return std::pair (noiseAt (i), noiseAt (i, 17)); },
+                                    0.0f, 0.1f, 0.5f, 0.1f}),
+        [] (const auto& info) { return std::string (info.param.name); });
+
+    TEST (StereoMeteringPanel, SmoothingReachesTheSharesOfThePartAfterTwentyUpdates)
+    {
+        Driven mono, opposite;
+        mono.update ([] (int i) { return std::pair (noiseAt (i), noiseAt (i)); }, 20);
+        opposite.update ([] (int i) { return std::pair (noiseAt (i), -noiseAt (i)); }, 20);
+
+        const float correlationShare = 1.0f - std::pow (0.85f, 20.0f); // about 96 %
+        const float widthShare = 1.0f - std::pow (0.8f, 20.0f);
+        EXPECT_NEAR (mono.panel.getCorrelation(), correlationShare, 1.0e-5f);
+        EXPECT_NEAR (opposite.panel.getCorrelation(), -correlationShare, 1.0e-5f);
+        for (int band = 0; band < StereoMeteringPanel::numBands; ++band)
+            EXPECT_NEAR (opposite.panel.getBandWidths()[(size_t) band], widthShare, 1.0e-5f) << "band " << band;
+    }
+
+    TEST (StereoMeteringPanel, SilenceReadsZeroCorrelation)
+    {
+        Driven d;
+        d.update ([] (int i) { return std::pair (noiseAt (i), noiseAt (i)); }, 5);
+        d.update ([] (int) { return std::pair (0.0f, 0.0f); }, 1);
+        EXPECT_NEAR (d.panel.getCorrelation(), 0.85f * (1.0f - std::pow (0.85f, 5.0f)), 1.0e-5f)
+            << "a silent window adds 0, it does not hold the last value";
+    }
+
+    struct BinCase
+    {
+        const char* name;
+        float centreHz;
+        double rateHz;
+        int lowest, highest;
+        bool empty;
+    };
+
+    void PrintTo (const BinCase& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
+
+    class BandBins : public testing::TestWithParam<BinCase>
+    {
+    };
+
+    TEST_P (BandBins, OctaveAroundTheCentre)
+    {
+        const auto& c = GetParam();
+        const auto range = StereoMeteringPanel::bandBins (c.centreHz, c.rateHz);
+        EXPECT_EQ (range.isEmpty(), c.empty) << c.name;
+        if (!c.empty)
+        {
+            EXPECT_EQ (range.lowest, c.lowest) << c.name;
+            EXPECT_EQ (range.highest, c.highest) << c.name;
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (
+        Bands, BandBins,
+        testing::Values (BinCase{"Lowest48k", 31.5f, 48000.0, 1, 1, false},
+                         BinCase{"Highest48k", 16000.0f, 48000.0, 241, 483, false},
+                         BinCase{"OneKilohertz48k", 1000.0f, 48000.0, 15, 30, false},
+                         BinCase{"HighestCappedAtNyquist44k1", 16000.0f, 44100.0, 263, 512, false},
+                         BinCase{"ZeroRate", 1000.0f, 0.0, 0, 0, true},
+                         BinCase{"NegativeRate", 1000.0f, -48000.0, 0, 0, true},
+                         BinCase{"NaNRate", 1000.0f, std::numeric_limits<double>::quiet_NaN(), 0, 0, true},
+                         BinCase{"InfiniteRate", 1000.0f, std::numeric_limits<double>::infinity(), 0, 0, true}),
+        [] (const auto& info) { return std::string (info.param.name); });
+
+    struct LayoutCase
+    {
+        const char* name;
+        int width, height;
+        juce::Rectangle<int> goniometerArea, goniometerBounds, correlationArea, widthArea;
+    };
+
+    void PrintTo (const LayoutCase& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
+
+    class StereoLayout : public testing::TestWithParam<LayoutCase>
+    {
+    };
+
+    TEST_P (StereoLayout, SectionsAndImageSquare)
+    {
+        const auto& c = GetParam();
+        Driven d (c.width, c.height);
+        EXPECT_EQ (d.panel.getGoniometerArea(), c.goniometerArea);
+        EXPECT_EQ (d.panel.getGoniometerBounds(), c.goniometerBounds);
+        EXPECT_EQ (d.panel.getCorrelationArea(), c.correlationArea);
+        EXPECT_EQ (d.panel.getWidthArea(), c.widthArea);
+        EXPECT_EQ (d.panel.getGoniometerImage().getWidth(), c.goniometerBounds.getWidth()) << "render scale 1";
+
+        // A section without room draws with zero sizes instead of failing.
+        d.update ([] (int i) { return std::pair (noiseAt (i), noiseAt (i, 3)); });
+        controltest::render (d.panel);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (
+        Sizes, StereoLayout,
+        testing::Values (
+            LayoutCase{
+                "Tall300x600", 300, 600, {0, 0, 300, 300}, {10, 20, 280, 280}, {0, 300, 300, 62}, {0, 362, 300, 238}},
+            LayoutCase{"Low300x200", 300, 200, {0, 0, 300, 60}, {130, 20, 40, 40}, {0, 60, 300, 62}, {0, 122, 300, 78}},
+            LayoutCase{"Tiny10x10", 10, 10, {0, 0, 10, 10}, {0, 15, 10, 10}, {0, 60, 10, 0}, {0, 122, 10, 0}}),
+        [] (const auto& info) { return std::string (info.param.name); });
+
+    struct PointCase
+    {
+        const char* name;
+        float left, right;
+        int x, y; // in the 280 px image of a 300 x 600 panel: centre 140, reach 0.88 x 140
+    };
+
+    void PrintTo (const PointCase& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
+
+    class GoniometerPoints : public testing::TestWithParam<PointCase>
+    {
+    };
+
+    TEST_P (GoniometerPoints, ConstantSignalPaintsOnePointInTheTraceColour)
+    {
+        const auto& c = GetParam();
+        Driven d;
+        d.update ([&] (int) { return std::pair (c.left, c.right); });
+
+        const auto& image = d.panel.getGoniometerImage();
+        EXPECT_TRUE (controltest::pixelIs (image, c.x, c.y, ThemeColours::primaryTrace, 0)) << c.name;
+        EXPECT_TRUE (controltest::pixelIs (image, c.x + 2, c.y + 2, ThemeColours::background, 0))
+            << c.name << ": the splat is 3 x 3";
+
+        // The fade brings every point back to the background exactly, not a few levels off it.
+        d.update ([] (int) { return std::pair (2.0f, -2.0f); }, 60); // far outside the image
+        EXPECT_TRUE (controltest::pixelIs (image, c.x, c.y, ThemeColours::background, 0)) << c.name;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Points, GoniometerPoints,
+                              testing::Values (PointCase{"MonoPositiveAbove", 0.5f, 0.5f, 140, 78},
+                                               PointCase{"MonoNegativeBelow", -0.5f, -0.5f, 140, 202},
+                                               PointCase{"OppositeOnTheHorizontalAxis", 0.5f, -0.5f, 78, 140},
+                                               PointCase{"LeftOnlyLeansTowardL", 0.5f, 0.0f, 109, 109},
+                                               PointCase{"NaNCountsAsSilence", nan, nan, 140, 140},
+                                               PointCase{"InfinityCountsAsSilence", inf, -inf, 140, 140}),
+                              [] (const auto& info) { return std::string (info.param.name); });
+
+    TEST (StereoMeteringPanel, NonFiniteSamplesNeverStickInTheFigures)
+    {
+        Driven d;
+        // Mono noise with NaN and infinities in the left channel only.
+        d.update (
+            [] (int i)
+            {
+                const float x = noiseAt (i);
+                const float bad = i % 97 == 0 ? nan : i % 89 == 0 ? inf : i % 83 == 0 ? -inf : x;
+                return std::pair (bad, x);
+            },
+            10);
+        d.update ([] (int) { return std::pair (nan, nan); }, 3);
+
+        EXPECT_TRUE (std::isfinite (d.panel.getCorrelation()));
+        for (auto w : d.panel.getBandWidths())
+            EXPECT_TRUE (std::isfinite (w));
+
+        d.update ([] (int i) { return std::pair (noiseAt (i), noiseAt (i)); }, 60);
+        EXPECT_NEAR (d.panel.getCorrelation(), 1.0f, 1.0e-3f) << "clean mono afterwards";
+        for (auto w : d.panel.getBandWidths())
+            EXPECT_NEAR (w, 0.0f, 1.0e-3f);
+    }
+
+    TEST (StereoMeteringPanel, RenderShowsFullWidthBarsAndTheGoniometerPoint)
+    {
+        Driven d;
+        d.update ([] (int i) { return std::pair (noiseAt (i), -noiseAt (i)); }, 60);
+        auto image = controltest::render (d.panel);
+
+        // Band 0 is full after many opposite-polarity updates: its cap at the top of the bars.
+        const auto cap =
+            ThemeColours::primaryTrace.interpolatedWith (ThemeColours::secondaryTrace, d.panel.getBandWidths()[0]);
+        EXPECT_TRUE (controltest::pixelIs (image, 18, 382, cap, 2));
+        // The divider lines under the goniometer and the correlation sections.
+        EXPECT_TRUE (controltest::pixelIs (image, 150, 300, ThemeColours::border, 1));
+        EXPECT_TRUE (controltest::pixelIs (image, 150, 362, ThemeColours::border, 1));
+
+        // A mono point at image (140, 78) shows at the bounds' origin (10, 20).
+        d.update ([] (int) { return std::pair (0.5f, 0.5f); });
+        image = controltest::render (d.panel);
+        // Beside the vertical grid line at x 150, which is drawn over the point.
+        EXPECT_TRUE (controltest::pixelIs (image, 149, 98, ThemeColours::primaryTrace, 3));
+    }
+
+    TEST (StereoMeteringPanel, TickAllocatesNothingOnceSized)
+    {
+        if (!allocationcount::isAvailable())
+            GTEST_SKIP() << "needs the address or thread sanitizer runtime";
+
+        Driven d;
+        const Generator noise = [] (int i) { return std::pair (noiseAt (i), noiseAt (i, 5)); };
+        d.update (noise, 2);
+
+        // The block is filled before counting; only the push and the tick are counted.
+        for (int i = 0; i < window; ++i)
+        {
+            d.block.setSample (0, i, noiseAt (i));
+            d.block.setSample (1, i, -noiseAt (i, 9));
+        }
+
+        allocationcount::CountAllocations counter;
+        for (int u = 0; u < 5; ++u)
+        {
+            d.panel.pushSamples (d.block);
+            d.tick();
+        }
+        EXPECT_EQ (counter.allocations(), 0);
+    }
+} // namespace

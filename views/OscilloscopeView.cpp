@@ -1,0 +1,1016 @@
+#include "views/OscilloscopeView.h"
+
+#include "ui/ColourOps.h"
+#include "ui/MonoFonts.h"
+#include "ui/ThemeColours.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    constexpr float plotLeftPx = 40.0f;
+    constexpr float plotTopPx = 24.0f;
+    constexpr int plotRightMarginPx = 22;  // with the left margin, width - 62
+    constexpr int plotBottomMarginPx = 26; // with the top margin, height - 50
+    constexpr float labelFontPx = 12.0f;
+    constexpr float modeLabelFontPx = 32.0f;
+    constexpr float modeLabelHeightPx = 36.0f;
+    constexpr float cursorFadeFraction = 0.02f;
+    constexpr float secondaryOpacity = 0.7f;
+    constexpr float primaryOpacity = 1.0f;
+    constexpr float spectralSaturation = 0.85f;
+    constexpr float spectralValue = 0.95f;
+    constexpr float fastEnvelopeCoeff = 0.02f;
+    constexpr float slowEnvelopeCoeff = 0.0003f;
+    constexpr float envelopeFloor = 1.0e-6f;
+
+    int wrapIndex (long long index, int size) noexcept
+    {
+        const auto r = index % size;
+        return (int) (r < 0 ? r + size : r);
+    }
+
+    float finiteOrZero (float x) noexcept
+    {
+        return std::isfinite (x) ? x : 0.0f;
+    }
+
+    // Integral over s in [0, 1] of max(L(s) - c, 0) for the line L from l0 to l1: the area of a
+    // column between a straight edge and a level, from which row coverage follows exactly.
+    float areaAbove (float l0, float l1, float c) noexcept
+    {
+        const float lo = std::min (l0, l1), hi = std::max (l0, l1);
+
+        if (c >= hi)
+            return 0.0f;
+        if (c <= lo)
+            return 0.5f * (l0 + l1) - c;
+
+        return (hi - c) * (hi - c) / (2.0f * (hi - lo));
+    }
+
+    // Source-over of a premultiplied colour at a fractional coverage.
+    void blendPixel (juce::Image::BitmapData& pixels, int x, int y, juce::PixelARGB colour, float coverage) noexcept
+    {
+        const int level = juce::roundToInt (coverage * 255.0f);
+
+        if (level <= 0)
+            return;
+
+        if (level < 255)
+            colour.multiplyAlpha (level);
+
+        reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (x, y))->blend (colour);
+    }
+
+    // Image::clear goes through a graphics context, which allocates; ticks must not.
+    void clearColumns (juce::Image::BitmapData& pixels, int first, int last) noexcept
+    {
+        if (first >= last)
+            return;
+
+        for (int y = 0; y < pixels.height; ++y)
+            std::fill_n (reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (first, y)), last - first,
+                         juce::PixelARGB (0, 0, 0, 0));
+    }
+
+    // Fills pixel column x between a top and a bottom edge that run straight from the left to the
+    // right side of the column (t0/b0 at x, t1/b1 at x + 1), with exact area coverage per row.
+    void fillColumnBetween (juce::Image::BitmapData& pixels, int x, float t0, float t1, float b0, float b1,
+                            juce::PixelARGB colour) noexcept
+    {
+        const int rowStart = std::max (0, (int) std::floor (std::min (t0, t1)));
+        const int rowEnd = std::min (pixels.height, (int) std::ceil (std::max (b0, b1)));
+
+        for (int y = rowStart; y < rowEnd; ++y)
+        {
+            const auto fy = (float) y;
+            const float inside = (areaAbove (b0, b1, fy) - areaAbove (b0, b1, fy + 1.0f)) -
+                                 (areaAbove (t0, t1, fy) - areaAbove (t0, t1, fy + 1.0f));
+            blendPixel (pixels, x, y, colour, juce::jlimit (0.0f, 1.0f, inside));
+        }
+    }
+
+    // A closed hand drawn here: on Linux JUCE builds its dragging-hand cursor from an embedded GIF
+    // whose decoder (JUCE 7.0.5) reads before its buffer, which sanitized builds abort on.
+    juce::MouseCursor makeGrabbingCursor()
+    {
+        constexpr int sizePx = 16;
+        juce::Image image (juce::Image::ARGB, sizePx, sizePx, true);
+        juce::Graphics g (image);
+        juce::Path hand;
+        hand.addRoundedRectangle (3.0f, 6.5f, 10.0f, 7.5f, 2.5f);
+        for (int finger = 0; finger < 4; ++finger)
+            hand.addRoundedRectangle (3.0f + 2.5f * (float) finger, 4.0f, 2.5f, 5.0f, 1.2f);
+        hand.setUsingNonZeroWinding (true);
+        g.setColour (juce::Colours::white);
+        g.fillPath (hand);
+        g.setColour (juce::Colours::black);
+        g.strokePath (hand, juce::PathStrokeType (1.0f));
+        return {image, sizePx / 2, sizePx / 2};
+    }
+} // namespace
+
+OscilloscopeView::OscilloscopeView()
+    : AudioVisualizerBase (fifoCapacitySamples, ringSizeSamples)
+    , primaryColour (ThemeColours::primaryTrace)
+    , secondaryColour (ThemeColours::secondaryTrace)
+    , refPrimaryColour (ThemeColours::refPrimaryTrace)
+    , refSecondaryColour (ThemeColours::refSecondaryTrace)
+{
+    refreshColours();
+    setOpaque (true);
+}
+
+OscilloscopeView::~OscilloscopeView()
+{
+    stopTimer();
+    hoverHint.reset();
+}
+
+//==============================================================================
+void OscilloscopeView::setTransportInfo (double ppqAtBlockEnd, bool isPlaying)
+{
+    transport.publish (ppqAtBlockEnd, isPlaying);
+}
+
+void OscilloscopeView::markTracesDirty()
+{
+    traceImageDirty = true;
+    repaint();
+}
+
+void OscilloscopeView::setPrimaryVisible (bool visible)
+{
+    primaryVisible = visible;
+    markTracesDirty();
+}
+
+void OscilloscopeView::setSecondaryVisible (bool visible)
+{
+    secondaryVisible = visible;
+    markTracesDirty();
+}
+
+void OscilloscopeView::setGhostVisible (bool visible)
+{
+    ghostVisible = visible;
+    repaint();
+}
+
+void OscilloscopeView::setReferenceActive (bool active)
+{
+    referenceActive = active;
+    markTracesDirty();
+}
+
+void OscilloscopeView::setChannelMode (int mode)
+{
+    channelMode = (mode == 1 || mode == 2) ? mode : 0;
+    fastEnvelope = slowEnvelope = 0.0f;
+    syncCaptureValid = false;
+    markTracesDirty();
+}
+
+void OscilloscopeView::setVerticalScale (float scale)
+{
+    traceImageDirty = true;
+    verticalScale = juce::jlimit (0.1f, 5.0f, std::isnan (scale) ? 0.75f : scale);
+    rebuildBackground();
+    repaint();
+}
+
+void OscilloscopeView::setTimeDivision (int index)
+{
+    timeDivision = juce::jlimit (0, numDivisions - 1, index);
+    updateWindowLength();
+    clearTraces();
+}
+
+void OscilloscopeView::setBpm (double newBpm)
+{
+    if (!std::isfinite (newBpm))
+        return;
+
+    newBpm = std::max (newBpm, minBpm);
+
+    if (std::abs (newBpm - bpm) >= 0.01)
+    {
+        bpm = newBpm;
+        updateWindowLength();
+    }
+}
+
+void OscilloscopeView::setSpectralColouring (bool enabled)
+{
+    spectralColouring = enabled;
+    markTracesDirty();
+}
+
+void OscilloscopeView::setSplitView (bool split)
+{
+    traceImageDirty = true;
+    splitView = split;
+    rebuildBackground();
+    repaint();
+}
+
+void OscilloscopeView::setBrightness (float newBrightness)
+{
+    brightness = juce::jlimit (0.0f, 2.0f, std::isnan (newBrightness) ? 1.0f : newBrightness);
+    markTracesDirty();
+}
+
+void OscilloscopeView::setPrimaryColour (juce::Colour c)
+{
+    primaryColour = c;
+    markTracesDirty();
+}
+
+void OscilloscopeView::setSecondaryColour (juce::Colour c)
+{
+    secondaryColour = c;
+    markTracesDirty();
+}
+
+void OscilloscopeView::setRefPrimaryColour (juce::Colour c)
+{
+    refPrimaryColour = c;
+    markTracesDirty();
+}
+
+void OscilloscopeView::setRefSecondaryColour (juce::Colour c)
+{
+    refSecondaryColour = c;
+    markTracesDirty();
+}
+
+void OscilloscopeView::refreshColours()
+{
+    backgroundColour = ThemeColours::background;
+    gridColour = ColourOps::withAlpha (ThemeColours::grid, 0x80);
+    traceImageDirty = true;
+    rebuildBackground();
+    repaint();
+}
+
+//==============================================================================
+void OscilloscopeView::processNewData (int numNewSamples)
+{
+    if (frozen || !isVisible() || numNewSamples <= 0)
+        return;
+
+    if (!(sampleRate > 0.0))
+        return;
+
+    // Computed in double and limited before any conversion: an absurd rate or tempo must not
+    // overflow an int or size a capture beyond the ring.
+    const double target = (double) windowLengthMs * sampleRate / 1000.0;
+
+    if (!(target > 0.0))
+        return;
+
+    const int ringSize = fifo.getWindowSize();
+    const int ringWritePos = fifo.getWindowWritePos();
+
+    if (ringSize < 1)
+        return;
+
+    if (samplesSinceClear < ringSize)
+        samplesSinceClear += std::min (numNewSamples, ringSize);
+
+    const int length = (int) std::min (std::floor (target), (double) ringSize);
+
+    if (length != captureLength)
+    {
+        captureLength = length;
+        for (auto* v : {&primaryCapture, &secondaryCapture, &primaryHue, &secondaryHue})
+            v->assign ((size_t) std::max (0, length), 0.0f);
+        hueProgress = 0;
+        writePos = 0;
+        traceImageDirty = true;
+        syncCaptureValid = false;
+        hueStaleFrom = INT_MAX;
+    }
+
+    if (captureLength < 1)
+        return;
+
+    const auto now = transport.read();
+
+    if (!now.playing)
+    {
+        if (!hasPlayed)
+            freeRunCapture (numNewSamples, ringSize, ringWritePos);
+        return;
+    }
+
+    hasPlayed = true;
+    synchronisedCapture (ringSize, ringWritePos, now);
+}
+
+void OscilloscopeView::computeComponents (int fromPos, int toPos, int ringIndex)
+{
+    const auto& left = fifo.getWindowLeft();
+    const auto& right = fifo.getWindowRight();
+    const int ringSize = fifo.getWindowSize();
+    float* primary = primaryCapture.data();
+    float* secondary = secondaryCapture.data();
+
+    for (int pos = fromPos; pos < toPos; ++pos)
+    {
+        // A host can send NaN or infinity; one would stick in the trace and in every hue around it.
+        const float l = finiteOrZero (left[(size_t) ringIndex]);
+        const float r = finiteOrZero (right[(size_t) ringIndex]);
+
+        if (channelMode == 1)
+        {
+            primary[pos] = l;
+            secondary[pos] = r;
+        }
+        else if (channelMode == 2)
+        {
+            const float x = (l + r) * 0.5f;
+            fastEnvelope += fastEnvelopeCoeff * (std::abs (x) - fastEnvelope);
+            slowEnvelope += slowEnvelopeCoeff * (std::abs (x) - slowEnvelope);
+            const float t = fastEnvelope > envelopeFloor
+                                ? juce::jlimit (0.0f, 1.0f, (fastEnvelope - slowEnvelope) / fastEnvelope)
+                                : 0.0f;
+            primary[pos] = t * x;
+            secondary[pos] = (1.0f - t) * x;
+        }
+        else
+        {
+            primary[pos] = (l + r) * 0.5f;
+            secondary[pos] = (l - r) * 0.5f;
+        }
+
+        if (++ringIndex == ringSize)
+            ringIndex = 0;
+    }
+}
+
+void OscilloscopeView::freeRunCapture (int numNew, int ringSize, int ringWritePos)
+{
+    syncCaptureValid = false;
+
+    const int taken = std::min (captureLength, numNew);
+    const int ringStart = wrapIndex ((long long) ringWritePos - taken, ringSize);
+    const int old = writePos;
+
+    const int firstPart = std::min (taken, captureLength - old);
+    computeComponents (old, old + firstPart, ringStart);
+    computeComponents (0, taken - firstPart, wrapIndex ((long long) ringStart + firstPart, ringSize));
+
+    writePos = (old + taken) % captureLength;
+
+    if (taken == captureLength)
+    {
+        renderRange (0, captureLength);
+    }
+    else if (old < writePos)
+    {
+        renderRange (old, writePos);
+    }
+    else
+    {
+        renderRange (old, captureLength);
+        renderRange (0, writePos);
+    }
+
+    if (!spectralColouring)
+        return;
+
+    for (int done = 0; done < taken;)
+    {
+        const int k = std::min (hueBlockSamples, taken - done);
+        const int blockStart = (old + done) % captureLength;
+        const int centre = (blockStart + k / 2) % captureLength;
+        const float hp = spectralAnalyzer.hueAt (primaryCapture.data(), captureLength, centre, sampleRate);
+        const float hs = spectralAnalyzer.hueAt (secondaryCapture.data(), captureLength, centre, sampleRate);
+
+        for (int i = 0; i < k; ++i)
+        {
+            const auto pos = (size_t) ((blockStart + i) % captureLength);
+            primaryHue[pos] = hp;
+            secondaryHue[pos] = hs;
+        }
+
+        done += k;
+    }
+}
+
+void OscilloscopeView::synchronisedCapture (int ringSize, int ringWritePos, const TransportPair::Snapshot& now)
+{
+    // A position the host cannot mean (NaN, infinity) holds the picture rather than index with it.
+    if (!std::isfinite (now.ppqPosition))
+        return;
+
+    const double beats = beatsPerDivision[(size_t) juce::jlimit (0, numDivisions - 1, timeDivision)];
+    double pos = std::fmod (now.ppqPosition, beats);
+    if (pos < 0.0)
+        pos += beats;
+
+    const double sync = std::floor (pos * 60.0 * sampleRate / std::max (bpm, minBpm));
+    int u = sync < 0.0 ? 0 : (int) std::min (sync, (double) captureLength);
+    u = std::min (u, samplesSinceClear);
+
+    const int old = writePos;
+    writePos = u;
+    const int ringStart = wrapIndex ((long long) ringWritePos - u, ringSize);
+
+    if (channelMode == 2)
+    {
+        // The envelopes carry on from sample to sample, so only new positions are computed.
+        if (old < u)
+        {
+            computeComponents (old, u, wrapIndex ((long long) ringStart + old, ringSize));
+            renderRange (old, u);
+        }
+        else if (old - u > captureLength / 4)
+        {
+            clearTraceImage();
+            computeComponents (0, u, ringStart);
+            renderRange (0, u);
+        }
+        else
+        {
+            writePos = old;
+        }
+    }
+    else if (incrementalSync && syncCaptureValid && ringStart == syncRingStart && u >= old)
+    {
+        // Positions below the old cursor map to the same ring samples as before: their values and
+        // columns stand, except those drawn before their hue was computed.
+        computeComponents (old, u, wrapIndex ((long long) ringStart + old, ringSize));
+        renderRange (std::min (old, hueStaleFrom), u, true);
+        hueStaleFrom = INT_MAX;
+    }
+    else
+    {
+        computeComponents (0, u, ringStart);
+        renderRange (0, u);
+        syncCaptureValid = true;
+        syncRingStart = ringStart;
+        hueStaleFrom = INT_MAX;
+    }
+
+    if (spectralColouring && u >= 1)
+        updateHues (u);
+}
+
+void OscilloscopeView::updateHues (int upTo)
+{
+    if (upTo < hueProgress)
+        hueProgress = 0;
+    else if (upTo <= hueProgress)
+        return;
+
+    // Columns up to the cursor were drawn with the hues held before this update.
+    hueStaleFrom = std::min (hueStaleFrom, hueProgress);
+
+    while (hueProgress < upTo)
+    {
+        const int end = std::min (hueProgress + hueBlockSamples, upTo);
+        const int centre = (hueProgress + end) / 2;
+        const float hp = spectralAnalyzer.hueAt (primaryCapture.data(), upTo, centre, sampleRate);
+        const float hs = spectralAnalyzer.hueAt (secondaryCapture.data(), upTo, centre, sampleRate);
+        std::fill (primaryHue.begin() + hueProgress, primaryHue.begin() + end, hp);
+        std::fill (secondaryHue.begin() + hueProgress, secondaryHue.begin() + end, hs);
+        hueProgress = end;
+    }
+}
+
+void OscilloscopeView::sampleRateChanged()
+{
+    rebuildBackground();
+}
+
+//==============================================================================
+void OscilloscopeView::updateWindowLength()
+{
+    const double beats = beatsPerDivision[(size_t) juce::jlimit (0, numDivisions - 1, timeDivision)];
+    windowLengthMs = (float) (60000.0 / std::max (bpm, minBpm)) * (float) beats;
+    rebuildBackground();
+    repaint();
+}
+
+void OscilloscopeView::clearTraces()
+{
+    for (auto* v : {&primaryCapture, &secondaryCapture, &primaryHue, &secondaryHue})
+        std::fill (v->begin(), v->end(), 0.0f);
+
+    writePos = 0;
+    samplesSinceClear = 0;
+    hueProgress = 0;
+    syncCaptureValid = false;
+    hueStaleFrom = INT_MAX;
+    clearTraceImage();
+    repaint();
+}
+
+void OscilloscopeView::clearTraceImage()
+{
+    if (!traceImage.isValid())
+        return;
+
+    juce::Image::BitmapData pixels (traceImage, juce::Image::BitmapData::writeOnly);
+    clearColumns (pixels, 0, pixels.width);
+}
+
+OscilloscopeView::VisibleRange OscilloscopeView::visibleRange() const noexcept
+{
+    const float p = limitedPan (pan, zoom);
+    const auto n = (double) captureLength;
+    return {(int) (n * p), (int) std::min (n * (p + 1.0 / zoom), n)};
+}
+
+float OscilloscopeView::limitedPan (float value, float forZoom) const noexcept
+{
+    return juce::jlimit (0.0f, 1.0f - 1.0f / forZoom, value);
+}
+
+juce::Colour OscilloscopeView::traceColour (bool primary) const noexcept
+{
+    if (primary)
+        return referenceActive ? refPrimaryColour : primaryColour;
+
+    return referenceActive ? refSecondaryColour : secondaryColour;
+}
+
+juce::Colour OscilloscopeView::withBrightness (juce::Colour c, float opacityFactor) const noexcept
+{
+    if (brightness > 1.0f)
+        c = c.withMultipliedBrightness (brightness);
+
+    return c.withAlpha (std::min (opacityFactor * brightness, 1.0f));
+}
+
+void OscilloscopeView::renderRange (int from, int to, bool seamless)
+{
+    if (!traceImage.isValid() || captureLength <= 0 || from >= to)
+        return;
+
+    const int width = traceImage.getWidth();
+    const int height = traceImage.getHeight();
+
+    if (width <= 0 || height <= 0)
+        return;
+
+    const auto range = visibleRange();
+
+    if (range.end - range.start <= 1)
+        return;
+
+    const double q = (double) (range.end - range.start) / width;
+
+    if (q <= 0.0)
+        return;
+
+    int first = juce::jlimit (0, width, (int) ((from - range.start) / q));
+    const int last = juce::jlimit (0, width, (int) std::ceil ((to - range.start) / q));
+
+    if (first >= last)
+        return;
+
+    if (seamless)
+    {
+        // The column left of the first new one leans on it (envelope edges run from one column to
+        // the next), so it is drawn again from the last column that holds samples.
+        const auto holdsSamples = [&] (int x)
+        {
+            const int s = range.start + (int) (x * q);
+            const int e = std::min (range.start + (int) ((x + 1) * q), range.end);
+            return s < e && s >= 0 && e <= captureLength;
+        };
+
+        first = std::max (0, first - 1);
+        while (first > 0 && !holdsSamples (first))
+            --first;
+    }
+
+    juce::Image::BitmapData pixels (traceImage, juce::Image::BitmapData::readWrite);
+    clearColumns (pixels, first, last);
+    const auto h = (float) height;
+    const TraceArea single{0.5f * h, 0.5f * h};
+    const TraceArea primaryArea = splitView ? TraceArea{0.25f * h, 0.25f * h} : single;
+    const TraceArea secondaryArea = splitView ? TraceArea{0.75f * h, 0.25f * h} : single;
+
+    if (spectralColouring && !primaryHue.empty())
+    {
+        if (secondaryVisible)
+            drawSpectralColumns (pixels, secondaryCapture, secondaryHue, secondaryOpacity, secondaryArea, first, last,
+                                 q, range, seamless);
+        if (primaryVisible)
+            drawSpectralColumns (pixels, primaryCapture, primaryHue, primaryOpacity, primaryArea, first, last, q, range,
+                                 seamless);
+        return;
+    }
+
+    if (secondaryVisible)
+        drawEnvelope (pixels, secondaryCapture, withBrightness (traceColour (false), secondaryOpacity), secondaryArea,
+                      first, last, to, q, range);
+    if (primaryVisible)
+        drawEnvelope (pixels, primaryCapture, withBrightness (traceColour (true), primaryOpacity), primaryArea, first,
+                      last, to, q, range);
+}
+
+void OscilloscopeView::drawEnvelope (juce::Image::BitmapData& pixels, const std::vector<float>& capture,
+                                     juce::Colour colour, TraceArea area, int firstColumn, int lastColumn, int to,
+                                     double q, VisibleRange range)
+{
+    const auto argb = colour.getPixelARGB();
+    const float top = area.centre - area.halfHeight, bottom = area.centre + area.halfHeight;
+    const float gain = area.halfHeight * verticalScale;
+    bool havePrevious = false;
+    int previousX = 0;
+    float previousTop = 0.0f, previousBottom = 0.0f;
+
+    // The filled band runs straight from each column's min/max to the next column's, so a pixel
+    // column depends only on the two columns that bracket it.
+    for (int x = firstColumn; x < lastColumn; ++x)
+    {
+        const int s = range.start + (int) (x * q);
+        const int e = std::min ({range.start + (int) ((x + 1) * q), range.end, to});
+
+        if (s >= e || s < 0 || e > captureLength)
+            continue;
+
+        const auto [lo, hi] = std::minmax_element (capture.begin() + s, capture.begin() + e);
+        const float yHi = juce::jlimit (top, bottom, area.centre - *hi * gain);
+        const float yLo = juce::jlimit (top, bottom, area.centre - *lo * gain);
+        const float columnTop = std::min (yHi, yLo);
+        const float columnBottom = std::max (columnTop + 1.0f, std::max (yHi, yLo));
+
+        if (havePrevious)
+        {
+            const auto span = (float) (x - previousX);
+            for (int c = previousX; c < x; ++c)
+            {
+                const float f0 = (float) (c - previousX) / span, f1 = (float) (c + 1 - previousX) / span;
+                fillColumnBetween (pixels, c, previousTop + (columnTop - previousTop) * f0,
+                                   previousTop + (columnTop - previousTop) * f1,
+                                   previousBottom + (columnBottom - previousBottom) * f0,
+                                   previousBottom + (columnBottom - previousBottom) * f1, argb);
+            }
+        }
+
+        havePrevious = true;
+        previousX = x;
+        previousTop = columnTop;
+        previousBottom = columnBottom;
+    }
+}
+
+void OscilloscopeView::drawSpectralColumns (juce::Image::BitmapData& pixels, const std::vector<float>& capture,
+                                            const std::vector<float>& hues, float opacityFactor, TraceArea area,
+                                            int firstColumn, int lastColumn, double q, VisibleRange range,
+                                            bool seamless)
+{
+    if (capture.empty() || hues.empty())
+        return;
+
+    const float top = area.centre - area.halfHeight, bottom = area.centre + area.halfHeight;
+    const float gain = area.halfHeight * verticalScale;
+    const int lastHue = (int) hues.size() - 1;
+
+    const auto columnSpan = [&] (int x, int& s, int& e)
+    {
+        s = range.start + (int) (x * q);
+        e = std::min (range.start + (int) ((x + 1) * q), range.end);
+        return s < e && s >= 0 && e <= captureLength;
+    };
+
+    const auto extent = [&] (int s, int e)
+    {
+        const auto [lo, hi] = std::minmax_element (capture.begin() + s, capture.begin() + e);
+        const float yHi = juce::jlimit (top, bottom, area.centre - *hi * gain);
+        const float yLo = juce::jlimit (top, bottom, area.centre - *lo * gain);
+        return std::pair<float, float> (std::min (yHi, yLo), std::max (yHi, yLo));
+    };
+
+    bool havePrevious = false;
+    float previousTop = 0.0f, previousBottom = 0.0f;
+
+    if (seamless)
+    {
+        // Continue from the column painted before the first, as a drawing from the left edge would.
+        for (int x = firstColumn - 1; x >= 0 && !havePrevious; --x)
+        {
+            int s = 0, e = 0;
+            if (columnSpan (x, s, e))
+            {
+                std::tie (previousTop, previousBottom) = extent (s, e);
+                havePrevious = true;
+            }
+        }
+    }
+
+    for (int x = firstColumn; x < lastColumn; ++x)
+    {
+        int s = 0, e = 0;
+        if (!columnSpan (x, s, e))
+            continue;
+
+        const auto [columnTop, columnBottom] = extent (s, e);
+        const float hue = hues[(size_t) juce::jlimit (0, lastHue, (s + e) / 2)];
+        const auto colour =
+            withBrightness (juce::Colour::fromHSV (hue, spectralSaturation, spectralValue, 1.0f), opacityFactor);
+
+        float y0 = columnTop, y1 = columnBottom;
+        if (havePrevious)
+        {
+            y0 = std::min (columnTop, previousBottom);
+            y1 = std::max (columnBottom, previousTop);
+        }
+        y1 = std::max (y1, y0 + 1.0f);
+
+        fillColumnBetween (pixels, x, y0, y0, y1, y1, colour.getPixelARGB());
+
+        havePrevious = true;
+        previousTop = columnTop;
+        previousBottom = columnBottom;
+    }
+}
+
+void OscilloscopeView::redrawAllTraces()
+{
+    const auto plot = roundedPlot();
+
+    if (plot.getWidth() < 1 || plot.getHeight() < 1)
+        return;
+
+    const float scale = getRenderScale();
+    const int pixelWidth = std::max (1, juce::roundToInt ((float) plot.getWidth() * scale));
+    const int pixelHeight = std::max (1, juce::roundToInt ((float) plot.getHeight() * scale));
+
+    if (traceImage.isValid() && traceImage.getWidth() == pixelWidth && traceImage.getHeight() == pixelHeight)
+        clearTraceImage();
+    else
+        traceImage = makeScaledImage (plot.getWidth(), plot.getHeight(), scale);
+
+    renderRange (0, writePos);
+    traceImageDirty = false;
+}
+
+//==============================================================================
+void OscilloscopeView::rebuildBackground()
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    renderScale = getRenderScale();
+    backgroundImage = makeScaledImage (getWidth(), getHeight(), renderScale);
+
+    if (plotBounds.isEmpty())
+        return;
+
+    juce::Graphics g (backgroundImage);
+    g.addTransform (juce::AffineTransform::scale (renderScale));
+
+    const auto plot = plotBounds;
+    const auto strongGrid = ColourOps::withAlpha (gridColour, 0xcc);
+    const auto bandLabel = ThemeColours::bandLabel;
+
+    const auto levelLine = [&] (float y, juce::Colour c)
+    {
+        g.setColour (c);
+        g.fillRect (plot.getX(), y, plot.getWidth(), 1.0f);
+    };
+
+    struct LevelLabel
+    {
+        float y;
+        float value;
+    };
+    LevelLabel labels[6];
+    int numLabels = 0;
+
+    if (!splitView)
+    {
+        const float centre = plot.getCentreY(), half = plot.getHeight() * 0.5f;
+        levelLine (centre, strongGrid);
+        for (const float f : {0.25f, 0.5f, 0.75f, 1.0f})
+        {
+            levelLine (centre - f * half, gridColour);
+            levelLine (centre + f * half, gridColour);
+        }
+
+        if (verticalScale < 1.0f)
+        {
+            const auto fullScale = ColourOps::withAlpha (bandLabel, 0xbf);
+            levelLine (centre - half * verticalScale, fullScale);
+            levelLine (centre + half * verticalScale, fullScale);
+        }
+
+        for (const auto& [f, v] : {std::pair{0.0f, 1.0f}, {0.25f, 0.5f}, {0.5f, 0.0f}, {0.75f, -0.5f}, {1.0f, -1.0f}})
+            labels[numLabels++] = {plot.getY() + f * plot.getHeight(), v};
+    }
+    else
+    {
+        for (const float centreFraction : {0.25f, 0.75f})
+        {
+            const float centre = plot.getY() + centreFraction * plot.getHeight();
+            const float half = 0.25f * plot.getHeight();
+            levelLine (centre, strongGrid);
+            levelLine (centre - half, gridColour);
+            levelLine (centre + half, gridColour);
+        }
+        levelLine (plot.getCentreY(), strongGrid);
+
+        for (const float centreFraction : {0.25f, 0.75f})
+        {
+            const float centre = plot.getY() + centreFraction * plot.getHeight();
+            const float half = 0.25f * plot.getHeight();
+            if (numLabels + 3 <= 6)
+            {
+                labels[numLabels++] = {centre - half, 1.0f};
+                labels[numLabels++] = {centre, 0.0f};
+                labels[numLabels++] = {centre + half, -1.0f};
+            }
+        }
+    }
+
+    // Time grid over the visible part of the window.
+    const float p = limitedPan (pan, zoom);
+    const double startMs = (double) p * windowLengthMs;
+    const double endMs = (double) (p + 1.0f / zoom) * windowLengthMs;
+    const double stepMs = windowLengthMs / 8.0;
+
+    g.setFont (makeMonoLightFont (labelFontPx));
+    g.setColour (bandLabel);
+
+    for (int i = 0; i < numLabels; ++i)
+    {
+        const auto& label = labels[i];
+        const auto text = label.value == 0.0f ? juce::String ("0") : juce::String (label.value / verticalScale, 2);
+        g.drawText (text, juce::Rectangle<float> (plot.getX() - 40.0f, label.y - 6.0f, 36.0f, 12.0f),
+                    juce::Justification::centredRight, false);
+    }
+
+    if (stepMs > 0.0 && endMs > startMs)
+    {
+        const int firstLine = (int) std::ceil (startMs / stepMs);
+        const int lastLine = (int) std::floor (endMs / stepMs);
+        const int labelEvery = std::max (1, juce::roundToInt (2.0f / zoom));
+        const auto gridLineColour = ColourOps::withAlpha (bandLabel, 0x80);
+
+        for (int i = firstLine; i <= lastLine; ++i)
+        {
+            const double t = i * stepMs;
+            const auto x = (float) ((t - startMs) / (endMs - startMs) * plot.getWidth() + plot.getX());
+            g.setColour (gridLineColour);
+            g.fillRect (x, plot.getY(), 1.0f, plot.getHeight());
+
+            if ((i - firstLine) % labelEvery == 0)
+            {
+                const auto text = t < 1000.0 ? juce::String ((int) t) + "ms" : juce::String (t / 1000.0, 1) + "s";
+                g.setColour (bandLabel);
+                g.drawText (text, juce::Rectangle<float> (x - 24.0f, plot.getBottom() + 2.0f, 48.0f, 14.0f),
+                            juce::Justification::centred, false);
+            }
+        }
+    }
+}
+
+void OscilloscopeView::paint (juce::Graphics& g)
+{
+    g.fillAll (backgroundColour);
+
+    if (!backgroundImage.isValid() || std::abs (getRenderScale() - renderScale) > 0.01f)
+    {
+        rebuildBackground();
+        traceImageDirty = true;
+    }
+
+    if (backgroundImage.isValid())
+        g.drawImage (backgroundImage, getLocalBounds().toFloat());
+
+    if (primaryCapture.empty())
+        return;
+
+    if (traceImageDirty)
+        redrawAllTraces();
+
+    const auto plot = roundedPlot();
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (plot);
+        g.setOrigin (plot.getTopLeft());
+
+        if (traceImage.isValid())
+            g.drawImage (traceImage,
+                         juce::Rectangle<float> (0.0f, 0.0f, (float) plot.getWidth(), (float) plot.getHeight()));
+
+        const auto range = visibleRange();
+        const auto n = (double) captureLength;
+        const double cursor = writePos / n, a = range.start / n, b = range.end / n;
+
+        if (writePos > 0 && writePos < captureLength && cursor >= a && cursor <= b && b > a)
+        {
+            const auto width = (float) plot.getWidth(), height = (float) plot.getHeight();
+            const auto x = (float) (int) ((cursor - a) / (b - a) * width);
+            g.setColour (ColourOps::withAlpha (juce::Colours::white, 0xcc));
+            g.fillRect (x, 0.0f, 1.0f, height);
+
+            const float fadeWidth = cursorFadeFraction * width;
+            g.setGradientFill (juce::ColourGradient (ColourOps::withAlpha (backgroundColour, 0xb2), x + 1.0f, 0.0f,
+                                                     ColourOps::withAlpha (backgroundColour, 0x00), x + fadeWidth, 0.0f,
+                                                     false));
+            g.fillRect (x + 1.0f, 0.0f, fadeWidth, height);
+        }
+    }
+
+    const char* modeLabel = channelMode == 1 ? "L/R" : (channelMode == 2 ? "TRN" : "M/S");
+    g.setColour (ColourOps::withAlpha (juce::Colours::white, 0x2e));
+    g.setFont (juce::Font (modeLabelFontPx, juce::Font::bold));
+    g.drawText (modeLabel,
+                juce::Rectangle<float> (plotBounds.getX(), plotBounds.getY(), plotBounds.getWidth(), modeLabelHeightPx),
+                juce::Justification::centredTop, false);
+}
+
+void OscilloscopeView::resized()
+{
+    plotBounds = {plotLeftPx, plotTopPx, (float) std::max (0, getWidth() - (int) plotLeftPx - plotRightMarginPx),
+                  (float) std::max (0, getHeight() - (int) plotTopPx - plotBottomMarginPx)};
+    writePos = 0;
+    syncCaptureValid = false;
+    traceImageDirty = true;
+    rebuildBackground();
+}
+
+//==============================================================================
+bool OscilloscopeView::plotContains (juce::Point<float> p) const noexcept
+{
+    return p.x >= plotBounds.getX() && p.y >= plotBounds.getY() && p.x < plotBounds.getRight() &&
+           p.y < plotBounds.getBottom();
+}
+
+void OscilloscopeView::mouseEnter (const juce::MouseEvent&)
+{
+    if (hintManager != nullptr)
+        hoverHint = hintManager->pushHint ("KEY | SCROLL", "X: Split  |  Wheel: Zoom");
+}
+
+void OscilloscopeView::mouseExit (const juce::MouseEvent&)
+{
+    hoverHint.reset();
+}
+
+void OscilloscopeView::mouseDown (const juce::MouseEvent& e)
+{
+    if (zoom > 1.0f && plotContains (e.position))
+    {
+        dragging = true;
+        dragStartPan = pan;
+        dragStartX = e.x;
+        setMouseCursor (makeGrabbingCursor());
+    }
+}
+
+void OscilloscopeView::mouseDrag (const juce::MouseEvent& e)
+{
+    if (!dragging || plotBounds.getWidth() <= 0.0f)
+        return;
+
+    pan = limitedPan (dragStartPan - (float) (e.x - dragStartX) / plotBounds.getWidth() / zoom, zoom);
+    traceImageDirty = true;
+    rebuildBackground();
+    repaint();
+}
+
+void OscilloscopeView::mouseUp (const juce::MouseEvent&)
+{
+    if (dragging)
+    {
+        dragging = false;
+        setMouseCursor (juce::MouseCursor::NormalCursor);
+    }
+}
+
+void OscilloscopeView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (!plotContains (e.position) || plotBounds.getWidth() <= 0.0f)
+        return;
+
+    if (zoom > 1.0f && std::abs (wheel.deltaX) > 0.001f)
+    {
+        pan = limitedPan (pan - 2.0f * wheel.deltaX / zoom, zoom);
+        traceImageDirty = true;
+        rebuildBackground();
+        repaint();
+    }
+
+    if (std::abs (wheel.deltaY) >= 0.001f)
+    {
+        const float oldZoom = zoom;
+        const float newZoom = juce::jlimit (minZoom, maxZoom, (1.0f + 2.0f * wheel.deltaY) * zoom);
+        const float f = (e.position.x - plotBounds.getX()) / plotBounds.getWidth();
+        zoom = newZoom;
+        pan = limitedPan (pan + f / oldZoom - f / newZoom, newZoom);
+        traceImageDirty = true;
+        rebuildBackground();
+        repaint();
+    }
+}
