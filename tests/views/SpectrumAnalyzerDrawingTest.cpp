@@ -1,3 +1,4 @@
+#include "../services/MessagePump.h"
 #include "../ui/ControlTestSupport.h"
 #include "SpectrumAnalyzerTestSupport.h"
 
@@ -43,41 +44,105 @@ namespace
     class SpectrumAnalyzerDrawing : public controltest::ThemedTest
     {
     };
+
+    void writePngIfAsked (const juce::Image& image, const juce::String& name)
+    {
+        if (const auto* dir = std::getenv ("VORNALIS_TEST_PNG_DIR"))
+        {
+            juce::File file (juce::String (dir) + "/" + name + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+    }
 } // namespace
 
-TEST_P (SpectrumAnalyzerDrawing, RendersTracesHoldAndReadoutInEveryTheme)
+TEST_P (SpectrumAnalyzerDrawing, RendersTracesHoldAndReadoutInEveryThemeAtBothScales)
+{
+    for (const float scale : {1.0f, 2.0f})
+    {
+        SizedAnalyser s;
+        auto& a = s.analyser;
+        a.setFixedRenderScale (scale);
+        a.setGhostVisible (true);
+        a.setHoldEnabled (true);
+        feedMusicLike (a, 60);
+        a.mouseMove (mouseAt (a, 600.0f, 200.0f));
+        feedMusicLike (a, 3);
+
+        const auto image = a.createComponentSnapshot (a.getLocalBounds(), true, scale);
+        writePngIfAsked (image, juce::String ("analyser-") + GetParam().name + "-x" + juce::String ((int) scale));
+
+        const auto P = a.getPlotBounds();
+        const auto at = [scale] (float v) { return juce::roundToInt (v * scale); };
+        const auto background = ThemeColours::background;
+        EXPECT_TRUE (controltest::pixelIs (image, at (2), at (2), background, 2)) << "corner, scale " << scale;
+
+        // 1 kHz carries a minor and a major grid line; probed above the traces, below the watermark.
+        const int gridX = (int) (P.getX() + a.getAxis().toPosition (1000.0f, P.getWidth()));
+        const auto grid = ThemeColours::grid.withAlpha ((juce::uint8) 0x80);
+        const auto gridLine =
+            controltest::over (controltest::over (background, grid.withAlpha ((juce::uint8) 51)), grid);
+        EXPECT_TRUE (controltest::pixelIs (image, (int) ((float) gridX * scale) + (int) (scale / 2.0f),
+                                           at (P.getY() + 40.0f), gridLine, 3))
+            << "grid line at 1 kHz, scale " << scale;
+
+        // The 440 Hz tone stands above the noise: its column holds the primary trace's stroke.
+        const int sineX = (int) (P.getX() + a.getAxis().toPosition (440.0f, P.getWidth()));
+        const auto strongest = controltest::mostDistinctPixel (
+            image, {at ((float) sineX - 3), at (P.getY()), at (7.0f), at (P.getHeight())}, background);
+        EXPECT_NE (strongest.getARGB(), background.getARGB()) << "scale " << scale;
+    }
+}
+
+TEST (SpectrumAnalyzerDrawingRules, BrightnessZeroHidesTheMainTracesButNotTheGhost)
 {
     SizedAnalyser s;
     auto& a = s.analyser;
-    a.refreshColours();
     a.setGhostVisible (true);
-    a.setHoldEnabled (true);
-    feedMusicLike (a, 60);
+    a.setPrimaryColour (juce::Colour (0xffff0000));
+    a.setSecondaryColour (juce::Colour (0xffff0000));
+    a.setRefPrimaryColour (juce::Colour (0xff0000ff));
+    a.setRefSecondaryColour (juce::Colour (0xff0000ff));
+    feedMusicLike (a, 40);
 
-    a.mouseMove (mouseAt (a, 600.0f, 200.0f));
-    feedMusicLike (a, 3);
-
-    const auto image = controltest::render (a);
-
-    if (const auto* dir = std::getenv ("VORNALIS_TEST_PNG_DIR"))
+    const auto countReddish = [] (const juce::Image& image, bool red)
     {
-        juce::File file (juce::String (dir) + "/analyser-" + GetParam().name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    }
+        int n = 0;
+        for (int y = 30; y < height - 30; y += 2)                            // inside the plot, clear of the labels
+            for (int x = image.getWidth() / 4; x < image.getWidth(); x += 2) // right of the red sub-20 Hz glow
+            {
+                const auto c = image.getPixelAt (x, y);
+                const int dominant = red ? c.getRed() - c.getBlue() : c.getBlue() - c.getRed();
+                n += dominant > 60 ? 1 : 0;
+            }
+        return n;
+    };
 
-    const auto P = a.getPlotBounds();
-    const auto background = ThemeColours::background;
-    // Top-left corner outside plot and strip: plain background.
-    EXPECT_TRUE (controltest::pixelIs (image, 2, 2, background, 2));
-    // Something other than background is drawn in the plot's lower half (the fills).
-    EXPECT_GT (a.getMainFrameCount(), 10);
-    EXPECT_GT (a.getGhostFrameCount(), 10);
-    const auto sineX = (int) (P.getX() + a.getAxis().toPosition (440.0f, P.getWidth()));
-    const auto distinct = controltest::mostDistinctPixel (
-        image, juce::Rectangle<int> (sineX - 2, (int) P.getY(), 5, (int) P.getHeight()), background);
-    EXPECT_NE (distinct.getARGB(), background.getARGB());
+    const auto lit = controltest::render (a);
+    a.setBrightness (0.0f);
+    const auto dark = controltest::render (a);
+
+    EXPECT_GT (countReddish (lit, true), 1000);
+    EXPECT_EQ (countReddish (dark, true), 0) << "main fills and strokes vanish at brightness 0";
+    EXPECT_GT (countReddish (dark, false), 200) << "the ghost keeps its look";
+}
+
+TEST (SpectrumAnalyzerDrawingRules, FullscreenButtonSitsInTheCornerAndReportsItsNewState)
+{
+    SizedAnalyser s;
+    auto& a = s.analyser;
+    EXPECT_EQ (a.getFullscreenButton().getBounds(), juce::Rectangle<int> (width - 46, 28, 20, 20));
+
+    std::vector<bool> states;
+    a.onFullscreenToggle = [&] (bool on) { states.push_back (on); };
+    a.getFullscreenButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return states.size() == 1; }));
+    EXPECT_TRUE (states[0]);
+
+    a.setFullscreenButtonState (false);
+    EXPECT_FALSE (a.getFullscreenButton().getToggleState());
+    EXPECT_EQ (states.size(), 1u) << "setting the state does not notify";
 }
 
 INSTANTIATE_TEST_SUITE_P (Themes, SpectrumAnalyzerDrawing, testing::ValuesIn (controltest::allThemes),
