@@ -2,6 +2,7 @@
 
 #include "ui/MonoFonts.h"
 #include "views/FrequencyBand.h"
+#include "views/TargetCurveFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -307,6 +308,7 @@ void SpectrumAnalyzer::resetAnalysis()
     for (auto* p : {&primaryPath, &secondaryPath, &holdPrimaryPath, &holdSecondaryPath, &ghostHoldPrimaryPath,
                     &ghostHoldSecondaryPath, &ghost.primaryPath, &ghost.secondaryPath})
         p->clear();
+    ++pathGeneration;
 
     peakHold.fill (numBins, axis.minDb);
     hover.clearHistory();
@@ -366,18 +368,69 @@ void SpectrumAnalyzer::auditionBand (bool on, float frequencyHz, float q)
         onBandAudition (on, frequencyHz, q);
 }
 
-// Target-curve files: the save dialog, writing and reading are added with the target-curve code.
-void SpectrumAnalyzer::saveTargetCurve() {}
+juce::String SpectrumAnalyzer::makeTargetCurveText() const
+{
+    if (!peakHold.enabled || peakHold.primaryDb.empty())
+        return {};
+    static constexpr const char* modeTexts[]{"M/S", "L/R", "TRN"};
+    return TargetCurve::toJson (peakHold.primaryDb, peakHold.secondaryDb, fftSize, numBins,
+                                sampleRate > 0.0 ? sampleRate : TargetCurve::notLoadedSampleRateHz, axis,
+                                modeTexts[channelMode == 1 || channelMode == 2 ? channelMode : 0]);
+}
+
+void SpectrumAnalyzer::saveTargetCurve()
+{
+    const auto text = makeTargetCurveText();
+    if (text.isNotEmpty())
+        TargetCurveFiles::launchSave (fileChooser, text);
+}
 
 void SpectrumAnalyzer::loadTargetCurve (std::function<void (bool)> onDone)
 {
-    if (onDone)
-        onDone (false);
+    // The chooser dies with the analyser, but its completion may already be queued.
+    TargetCurveFiles::launchLoad (fileChooser,
+                                  [safeThis = juce::Component::SafePointer<SpectrumAnalyzer> (this),
+                                   onDone = std::move (onDone)] (const juce::File& chosen)
+                                  {
+                                      const bool loaded = chosen != juce::File() && safeThis != nullptr &&
+                                                          safeThis->loadTargetCurveFile (chosen);
+                                      if (onDone)
+                                          onDone (loaded);
+                                  });
+}
+
+bool SpectrumAnalyzer::loadTargetCurveFile (const juce::File& file)
+{
+    bool loaded = false;
+    try
+    {
+        loaded = targetCurve.loadFromFile (file);
+    }
+    catch (const std::exception&)
+    {
+        targetCurve.clear();
+    }
+    ++pathGeneration;
+    if (loaded)
+        rebuildTargetPaths();
+    repaint();
+    return loaded;
+}
+
+void SpectrumAnalyzer::rebuildTargetPaths()
+{
+    if (!targetCurve.loaded)
+        return;
+    targetCurve.mapToBins (fftSize, numBins, sampleRate);
+    targetCurve.rebuildPaths (plotBounds.getWidth(), plotBounds.getHeight(),
+                              [this] (juce::Path& path, const std::vector<float>& db, float height, bool closed)
+                              { buildCurve (path, db, height, closed); });
 }
 
 void SpectrumAnalyzer::clearTargetCurve()
 {
     targetCurve.clear();
+    ++pathGeneration;
     repaint();
 }
 
@@ -671,11 +724,14 @@ void SpectrumAnalyzer::rebuildBinPositions()
         const float f = (float) i * bin;
         binPositions[(size_t) i] = f <= 0.0f ? 0.0f : axis.toPosition (f, plotBounds.getWidth());
     }
+
+    rebuildTargetPaths();
 }
 
 void SpectrumAnalyzer::buildCurve (juce::Path& path, const std::vector<float>& db, float height, bool closeToBottom)
 {
     path.clear();
+    ++pathGeneration;
 
     if (numBins < 3 || binPositions.empty())
         return;
@@ -910,57 +966,129 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
 
     drawHistoryBars (g);
 
+    if (P.getWidth() >= 1.0f && P.getHeight() >= 1.0f)
     {
-        juce::Graphics::ScopedSaveState clipState (g);
-        g.reduceClipRegion (P.toNearestInt());
-        const auto toPlot = juce::AffineTransform::translation (P.getX(), P.getY());
-
-        if (ghostVisible && !ghost.primaryPath.isEmpty())
+        const auto key = makeTraceLayerKey();
+        if (!traceLayer.isValid() || !(key == traceLayerKey))
         {
-            const auto drawGhost = [&] (const juce::Path& path, juce::Colour c)
-            {
-                g.setColour (c.withAlpha ((juce::uint8) 0x14));
-                g.fillPath (path, toPlot);
-                g.setColour (c.withAlpha ((juce::uint8) 0x59));
-                g.strokePath (path, juce::PathStrokeType (1.0f), toPlot);
-            };
-
-            if (secondaryVisible)
-                drawGhost (ghost.secondaryPath, ghostSecondary());
-            if (primaryVisible)
-                drawGhost (ghost.primaryPath, ghostPrimary());
+            renderTraceLayer();
+            traceLayerKey = key;
         }
-
-        if (secondaryVisible)
-            drawMainTrace (g, secondaryPath, mainSecondary(), false);
-        if (primaryVisible)
-            drawMainTrace (g, primaryPath, mainPrimary(), true);
-
-        if (peakHold.enabled)
-        {
-            if (ghostVisible)
-            {
-                if (secondaryVisible)
-                    drawHoldTrace (g, ghostHoldSecondaryPath, ghostSecondary());
-                if (primaryVisible)
-                    drawHoldTrace (g, ghostHoldPrimaryPath, ghostPrimary());
-            }
-
-            if (secondaryVisible)
-                drawHoldTrace (g, holdSecondaryPath, mainSecondary());
-            if (primaryVisible)
-                drawHoldTrace (g, holdPrimaryPath, mainPrimary());
-        }
-
-        drawReferenceLines (g);
-
-        if (targetCurve.loaded && targetVisible)
-            drawTargetCurve (g);
+        g.drawImage (traceLayer, P);
     }
 
     drawFreeAudition (g);
     drawBandOverlays (g);
     drawReadout (g);
+}
+
+bool SpectrumAnalyzer::TraceLayerKey::operator== (const TraceLayerKey& o) const noexcept
+{
+    if (pathGeneration != o.pathGeneration || scale != o.scale || plot != o.plot || minDb != o.minDb ||
+        maxDb != o.maxDb || minHz != o.minHz || maxHz != o.maxHz || axisScale != o.axisScale ||
+        brightness != o.brightness || slope != o.slope || flags != o.flags ||
+        !std::equal (std::begin (colours), std::end (colours), std::begin (o.colours)))
+        return false;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        const auto &a = lines[i], &b = o.lines[i];
+        if (a.enabled != b.enabled || a.anchorDb != b.anchorDb || a.slopeDbPerOct != b.slopeDbPerOct ||
+            a.colour != b.colour || a.label != b.label)
+            return false;
+    }
+    return true;
+}
+
+SpectrumAnalyzer::TraceLayerKey SpectrumAnalyzer::makeTraceLayerKey() const
+{
+    TraceLayerKey key;
+    key.pathGeneration = pathGeneration;
+    key.scale = renderScale;
+    key.plot = plotBounds;
+    key.minDb = axis.minDb;
+    key.maxDb = axis.maxDb;
+    key.minHz = axis.minHz;
+    key.maxHz = axis.maxHz;
+    key.axisScale = axis.scale;
+    key.colours[0] = primaryColour.getARGB();
+    key.colours[1] = secondaryColour.getARGB();
+    key.colours[2] = refPrimaryColour.getARGB();
+    key.colours[3] = refSecondaryColour.getARGB();
+    key.brightness = brightness;
+    key.slope = slopeDbPerOctave;
+    const bool flags[]{ghostVisible,    primaryVisible, secondaryVisible, peakHold.enabled,
+                       referenceActive, solidFill,      targetVisible,    targetCurve.loaded};
+    for (size_t i = 0; i < std::size (flags); ++i)
+        key.flags |= (flags[i] ? 1u : 0u) << i;
+    key.lines = referenceLines;
+    return key;
+}
+
+void SpectrumAnalyzer::renderTraceLayer()
+{
+    const auto& P = plotBounds;
+    const int w = std::max (1, juce::roundToInt (P.getWidth() * renderScale));
+    const int h = std::max (1, juce::roundToInt (P.getHeight() * renderScale));
+
+    if (!traceLayer.isValid() || traceLayer.getWidth() != w || traceLayer.getHeight() != h)
+        traceLayer = makeScaledImage ((int) P.getWidth(), (int) P.getHeight(), renderScale);
+    else
+        traceLayer.clear (traceLayer.getBounds());
+
+    juce::Graphics layer (traceLayer);
+    layer.addTransform (
+        juce::AffineTransform::translation (-P.getX(), -P.getY())
+            .scaled ((float) traceLayer.getWidth() / P.getWidth(), (float) traceLayer.getHeight() / P.getHeight()));
+    drawTraces (layer);
+}
+
+// In component coordinates; the layer's bounds are the plot's, so nothing leaves it.
+void SpectrumAnalyzer::drawTraces (juce::Graphics& g)
+{
+    const auto& P = plotBounds;
+    const auto toPlot = juce::AffineTransform::translation (P.getX(), P.getY());
+
+    if (ghostVisible && !ghost.primaryPath.isEmpty())
+    {
+        const auto drawGhost = [&] (const juce::Path& path, juce::Colour c)
+        {
+            g.setColour (c.withAlpha ((juce::uint8) 0x14));
+            g.fillPath (path, toPlot);
+            g.setColour (c.withAlpha ((juce::uint8) 0x59));
+            g.strokePath (path, juce::PathStrokeType (1.0f), toPlot);
+        };
+
+        if (secondaryVisible)
+            drawGhost (ghost.secondaryPath, ghostSecondary());
+        if (primaryVisible)
+            drawGhost (ghost.primaryPath, ghostPrimary());
+    }
+
+    if (secondaryVisible)
+        drawMainTrace (g, secondaryPath, mainSecondary(), false);
+    if (primaryVisible)
+        drawMainTrace (g, primaryPath, mainPrimary(), true);
+
+    if (peakHold.enabled)
+    {
+        if (ghostVisible)
+        {
+            if (secondaryVisible)
+                drawHoldTrace (g, ghostHoldSecondaryPath, ghostSecondary());
+            if (primaryVisible)
+                drawHoldTrace (g, ghostHoldPrimaryPath, ghostPrimary());
+        }
+
+        if (secondaryVisible)
+            drawHoldTrace (g, holdSecondaryPath, mainSecondary());
+        if (primaryVisible)
+            drawHoldTrace (g, holdPrimaryPath, mainPrimary());
+    }
+
+    drawReferenceLines (g);
+
+    if (targetCurve.loaded && targetVisible)
+        drawTargetCurve (g);
 }
 
 void SpectrumAnalyzer::drawMainTrace (juce::Graphics& g, const juce::Path& path, juce::Colour c, bool isPrimary)
@@ -1208,11 +1336,16 @@ void SpectrumAnalyzer::updateReadoutText()
     readoutWidth = std::max (readoutMinWidthPx, widest + 20);
 }
 
-// Drawn by the reference-line code, inside the plot clip, after the peak hold.
-void SpectrumAnalyzer::drawReferenceLines (juce::Graphics&) {}
+void SpectrumAnalyzer::drawReferenceLines (juce::Graphics& g)
+{
+    referenceOverlay.draw (g, plotBounds, axis, slopeDbPerOctave, referenceLines.data(), numReferenceLines);
+}
 
-// Drawn by the target-curve code, inside the plot clip, after the reference lines.
-void SpectrumAnalyzer::drawTargetCurve (juce::Graphics&) {}
+// In the ghost pair's colours, so a target stays apart from the live main traces.
+void SpectrumAnalyzer::drawTargetCurve (juce::Graphics& g)
+{
+    targetCurve.draw (g, plotBounds.getPosition(), primaryVisible, secondaryVisible, ghostPrimary(), ghostSecondary());
+}
 
 juce::String SpectrumAnalyzer::noteName (float frequencyHz)
 {

@@ -14,6 +14,7 @@
 #include "views/ISpectrumControls.h"
 #include "views/ISpectrumDisplaySettings.h"
 #include "views/PeakHold.h"
+#include "views/ReferenceLineOverlay.h"
 #include "views/SpectrumEngine.h"
 #include "views/TargetCurve.h"
 
@@ -85,6 +86,13 @@ public:
     bool hasTargetCurve() const override { return targetCurve.loaded; }
     void setTargetVisible (bool visible) override;
     bool isTargetVisible() const override { return targetVisible; }
+
+    // The load dialog's completion: false (and no target) when the file is refused. Also for
+    // loading without a dialog (gallery, benchmark, tests).
+    bool loadTargetCurveFile (const juce::File& file);
+    // What a save writes: the main peak hold as a target-curve file; empty while hold is off or empty.
+    juce::String makeTargetCurveText() const;
+    const TargetCurve& getTargetCurve() const noexcept { return targetCurve; }
 
     // IRangeSettings and ISpectrumDisplaySettings
     void setDbRange (float minDb, float maxDb) override;
@@ -215,6 +223,30 @@ private:
     void drawReadout (juce::Graphics& g);
     void drawReferenceLines (juce::Graphics& g);
     void drawTargetCurve (juce::Graphics& g);
+    // Maps the loaded target onto the current bins and rebuilds its curves; on layout, FFT-size
+    // and rate changes, not per paint.
+    void rebuildTargetPaths();
+
+    // Everything inside the plot (ghost, main and hold traces, reference lines, target) is
+    // rasterised into traceLayer only when one of its inputs changed, and blitted on other paints:
+    // stroking the noisy curves costs far more than a 60 Hz frame allows on every tick.
+    struct TraceLayerKey
+    {
+        juce::uint32 pathGeneration = 0;
+        float scale = 0.0f;
+        juce::Rectangle<float> plot;
+        float minDb = 0.0f, maxDb = 0.0f, minHz = 0.0f, maxHz = 0.0f;
+        int axisScale = 0;
+        juce::uint32 colours[4]{};
+        float brightness = 0.0f, slope = 0.0f;
+        juce::uint32 flags = 0;
+        std::array<ReferenceLine, 4> lines;
+
+        bool operator== (const TraceLayerKey& other) const noexcept;
+    };
+    TraceLayerKey makeTraceLayerKey() const;
+    void renderTraceLayer();
+    void drawTraces (juce::Graphics& g);
 
     int zoneAt (juce::Point<float> p) const noexcept;
     bool inBandStrip (juce::Point<float> p) const noexcept;
@@ -262,6 +294,10 @@ private:
     bool frozen = false;
     std::array<ReferenceLine, numReferenceLines> referenceLines;
     TargetCurve targetCurve;
+    ReferenceLineOverlay referenceOverlay;
+    juce::Image traceLayer; // plot-sized, at renderScale
+    TraceLayerKey traceLayerKey;
+    juce::uint32 pathGeneration = 0; // bumped whenever a drawn path is rebuilt or cleared
     bool targetVisible = true;
     PeakHold peakHold;
     juce::Path holdPrimaryPath, holdSecondaryPath, ghostHoldPrimaryPath, ghostHoldSecondaryPath;
