@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 
 namespace
 {
@@ -129,8 +130,9 @@ void StereoMeteringPanel::updateGoniometer()
                 if (sx < 0 || sy < 0 || sx >= width || sy >= height)
                     continue;
 
-                auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (sx, sy));
-                *pixel = juce::Colour (*pixel).interpolatedWith (trace, splatWeights[dy + 1][dx + 1]).getPixelARGB();
+                auto* pixel = reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (sx, sy));
+                pixel->set (
+                    juce::Colour (*pixel).interpolatedWith (trace, splatWeights[dy + 1][dx + 1]).getPixelARGB());
             }
     }
 }
@@ -141,29 +143,32 @@ void StereoMeteringPanel::fadeGoniometer()
     // old value, so a faded point reaches the background exactly instead of settling a few
     // levels off it, which would leave a ghost square around the goniometer.
     juce::Image::BitmapData pixels (goniometerImage, juce::Image::BitmapData::readWrite);
-    const auto target = goniometerBackground.getPixelARGB();
-    const juce::uint32 targetArgb = target.getNativeARGB();
+    juce::PixelRGB targetPixel;
+    targetPixel.set (goniometerBackground.getPixelARGB());
+    juce::uint8 target[3];
+    std::memcpy (target, &targetPixel, sizeof (target)); // in the image's own byte order
 
     const auto step = [] (int from, int to) noexcept
     {
         const int difference = to - from;
         const int rounding = difference > 0 ? 254 : -254;
-        return from + (difference * fadeAlpha + rounding) / 255;
+        return (juce::uint8) (from + (difference * fadeAlpha + rounding) / 255);
     };
 
     for (int y = 0; y < pixels.height; ++y)
     {
-        auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+        auto* pixel = pixels.getLinePointer (y);
 
-        for (int x = 0; x < pixels.width; ++x, ++pixel)
+        for (int x = 0; x < pixels.width; ++x, pixel += pixels.pixelStride)
         {
-            if (pixel->getNativeARGB() == targetArgb)
+            // Most pixels already are the background: one three-byte compare skips them.
+            if (pixel[0] == target[0] && pixel[1] == target[1] && pixel[2] == target[2])
                 continue;
 
-            pixel->setARGB ((juce::uint8) step (pixel->getAlpha(), target.getAlpha()),
-                            (juce::uint8) step (pixel->getRed(), target.getRed()),
-                            (juce::uint8) step (pixel->getGreen(), target.getGreen()),
-                            (juce::uint8) step (pixel->getBlue(), target.getBlue()));
+            auto* rgb = reinterpret_cast<juce::PixelRGB*> (pixel);
+            rgb->setARGB (0xff, step (rgb->getRed(), goniometerBackground.getRed()),
+                          step (rgb->getGreen(), goniometerBackground.getGreen()),
+                          step (rgb->getBlue(), goniometerBackground.getBlue()));
         }
     }
 }
@@ -262,7 +267,9 @@ void StereoMeteringPanel::rebuildImage()
         return;
 
     renderScale = getRenderScale();
-    goniometerImage = makeScaledImage (goniometerBounds.getWidth(), goniometerBounds.getHeight(), renderScale);
+    // Every pixel is opaque: an RGB image is copied where an ARGB one would be blended on each paint.
+    const int side = std::max (1, juce::roundToInt ((float) goniometerBounds.getWidth() * renderScale));
+    goniometerImage = juce::Image (juce::Image::RGB, side, side, false, juce::NativeImageType());
     goniometerImage.clear (goniometerImage.getBounds(), ThemeColours::background);
     goniometerBackground = ThemeColours::background;
 }
