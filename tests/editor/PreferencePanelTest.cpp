@@ -1,11 +1,12 @@
 #include "editor/PreferencePanel.h"
+#include "EditorTestSupport.h"
+#include "FakeDisplaySettings.h"
 #include "editor/ShortcutMap.h"
 #include "engine/ParameterLayout.h"
 #include "engine/VornalisAudioProcessor.h"
 #include "services/MessagePump.h"
 #include "services/SettingsStore.h"
 #include "services/TemporaryHome.h"
-#include "FakeDisplaySettings.h"
 #include "ui/ThemeColours.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@ namespace
         }
 
         TemporaryHome home;
+        OfflineSettings offline;
         VornalisAudioProcessor processor;
         FakeDisplaySettings settings;
         FakeOscilloscopeControls scope;
