@@ -1,9 +1,13 @@
 #include "BenchRegistry.h"
 
+#include "support/OfflineHome.h"
+
 #include <cstdio>
 
 int main (int argc, char** argv)
 {
+    // Modes that build the processor start its online services; keep them off the network.
+    vornalis_testing::OfflineHome home;
     auto& modes = bench::modes();
     if (argc < 2 || modes.find (argv[1]) == modes.end())
     {

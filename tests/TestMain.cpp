@@ -1,65 +1,13 @@
+#include "support/OfflineHome.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
-
-#include <cstdlib>
-
-namespace
-{
-    // Every test process runs with a private HOME whose settings file sends the update check and
-    // analytics to a closed loopback port and marks today's update check as done, so constructing
-    // the processor never reaches the network or the developer's own settings. Tests that need
-    // other settings point HOME at their own folder.
-    class OfflineHome final
-    {
-    public:
-        OfflineHome()
-        {
-            // A test's child process keeps the HOME its parent test chose.
-            if (std::getenv (markerVariable) != nullptr)
-                return;
-
-            ::setenv (markerVariable, "1", 1);
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("vornalis-test-home", "", false);
-            folder.createDirectory();
-            ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-            ::unsetenv ("XDG_CONFIG_HOME"); // it would override HOME for the settings folder
-
-            const juce::String closedPort = "http://127.0.0.1:1";
-            juce::XmlElement settings ("PROPERTIES");
-            const auto add = [&settings] (const char* key, const juce::String& value)
-            {
-                auto* entry = settings.createNewChildElement ("VALUE");
-                entry->setAttribute ("name", key);
-                entry->setAttribute ("val", value);
-            };
-            add ("webHost", closedPort);
-            add ("analyticsHost", closedPort);
-            add ("lastUpdateCheckDate", juce::Time::getCurrentTime().formatted ("%Y-%m-%d"));
-
-            const auto file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                                  .getChildFile ("Tamberline/Vornalis/Vornalis.settings");
-            file.getParentDirectory().createDirectory();
-            settings.writeTo (file);
-        }
-
-        ~OfflineHome()
-        {
-            if (folder != juce::File())
-                folder.deleteRecursively();
-        }
-
-    private:
-        static constexpr const char* markerVariable = "VORNALIS_TEST_OFFLINE_HOME";
-        juce::File folder;
-    };
-} // namespace
 
 // Every test runs with JUCE initialised on this thread, which becomes the message thread.
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    OfflineHome home;
+    vornalis_testing::OfflineHome home;
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

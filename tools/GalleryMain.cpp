@@ -5,6 +5,8 @@
 
 #include "GalleryRegistry.h"
 
+#include "support/OfflineHome.h"
+
 #include "ui/MonoFonts.h"
 #include "ui/ThemeColours.h"
 #include "ui/VornalisLnfHolder.h"
@@ -152,6 +154,9 @@ namespace
 
 int main (int argc, char** argv)
 {
+    // Entries that build the processor start its online services; they must not reach the network
+    // or the developer's own settings.
+    vornalis_testing::OfflineHome home;
     juce::ScopedJuceInitialiser_GUI juce;
 
     const auto folder =

@@ -96,7 +96,8 @@ TEST (ColourSwatch, PicksArriveOpaqueAndAQueuedPickOutlivesTheSwatchHarmlessly)
 TEST (ColourSwatch, OutsideTheContentRootTheBoxGoesOnTheDesktopBesideTheSwatch)
 {
     ColourSwatch swatch;
-    swatch.setBounds (300, 300, swatchWidth, swatchHeight);
+    DesktopHost host (swatch, swatchWidth, swatchHeight); // a window of its own, taking turns with other tests
+    ASSERT_TRUE (host.isMapped());
     swatch.mouseDown (eventAt (swatch, 5.0f, 5.0f));
 
     auto* box = findCallOutOnDesktop();

@@ -180,6 +180,35 @@ TEST (FooterBarLoad, ACurveThatLoadsAfterTheBarIsGoneIsDropped)
     EXPECT_FALSE (spectrum.targetVisible);
 }
 
+TEST_F (FooterBarTest, PillsTheEditorWiresFireTheOnClickItInstalls)
+{
+    // The product's ToggleButton::onClick hides JUCE's, which alone fires outside split-click mode.
+    for (auto* pill : {&footer.referencePill, &footer.lufsPill, &footer.stereoPill})
+    {
+        SCOPED_TRACE (pill->getButtonText());
+        int clicks = 0;
+        pill->onClick = [&] { ++clicks; };
+        clickOn (*pill);
+        EXPECT_EQ (clicks, 1);
+        EXPECT_TRUE (pill->getToggleState());
+    }
+}
+
+TEST_F (FooterBarTest, WithoutASidechainGhostIsHiddenButRemembered)
+{
+    footer.setSidechainAvailable (false);
+    EXPECT_FALSE (footer.referencePill.isEnabled());
+    EXPECT_FALSE (footer.ghostPill.isEnabled());
+    EXPECT_EQ (spectrum.ghostVisible, 0);
+    EXPECT_EQ (scope.ghostVisible, 0);
+    EXPECT_TRUE (footer.ghostPill.getToggleState()) << "kept for when the sidechain returns";
+
+    footer.setSidechainAvailable (true);
+    EXPECT_TRUE (footer.ghostPill.isEnabled());
+    EXPECT_EQ (spectrum.ghostVisible, 1);
+    EXPECT_EQ (scope.ghostVisible, 1);
+}
+
 TEST_F (FooterBarTest, ChannelModeRelabelsAndReachesViewsDspAndDisplayTree)
 {
     struct Case
