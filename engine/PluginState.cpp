@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace
@@ -86,6 +87,44 @@ namespace
                 child.setProperty (valueKey, (double) parameter->convertFrom0to1 (parameter->getValue()), nullptr);
         }
     }
+
+    // The display tree's numbers reach JUCE's number readers (which overflow on long digit runs)
+    // and int and float casts wherever the editor reads them; they are read here once, strictly.
+    // One that is not a number its reader can hold is dropped, so the reader keeps its default.
+    void sanitiseDisplayNumbers (juce::ValueTree& display)
+    {
+        const juce::Identifier* integers[] = {
+            &StateIds::channelMode,   &StateIds::viewMode,         &StateIds::vScale,
+            &StateIds::timeDivision,  &StateIds::spectralColoring, &StateIds::fftOrder,
+            &StateIds::overlapFactor, &StateIds::primaryVisible,   &StateIds::secondaryVisible};
+        const juce::Identifier* reals[] = {&StateIds::curveDecay, &StateIds::slope};
+
+        for (const auto* id : integers)
+        {
+            if (!display.hasProperty (*id))
+                continue;
+
+            const auto value = parseFiniteNumber (display[*id].toString());
+
+            if (value.has_value() && *value == std::floor (*value) && std::abs (*value) <= 1.0e9)
+                display.setProperty (*id, (int) *value, nullptr);
+            else
+                display.removeProperty (*id, nullptr);
+        }
+
+        for (const auto* id : reals)
+        {
+            if (!display.hasProperty (*id))
+                continue;
+
+            const auto value = parseFiniteNumber (display[*id].toString());
+
+            if (value.has_value() && std::abs (*value) <= (double) std::numeric_limits<float>::max())
+                display.setProperty (*id, *value, nullptr);
+            else
+                display.removeProperty (*id, nullptr);
+        }
+    }
 } // namespace
 
 const juce::Identifier StateIds::pluginState{"PluginState"};
@@ -142,7 +181,10 @@ bool restoreState (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& d
         display = root.getChildWithName (StateIds::displaySettingsLegacy);
 
     if (display.isValid())
+    {
         displayState = display.createCopy();
+        sanitiseDisplayNumbers (displayState);
+    }
 
     return parameters.isValid();
 }

@@ -203,3 +203,23 @@ INSTANTIATE_TEST_SUITE_P (
                      stateWithParams (R"(<PARAM id="gain" value="-1.5e1"/><PARAM id="dryWet" value="25"/>)"), -15.0f,
                      25.0f}),
     [] (const auto& info) { return "row" + std::to_string (info.index); });
+
+TEST (PluginState, DisplayNumbersAreReadStrictlyAndBadOnesDropped)
+{
+    // Each would reach a JUCE number reader or an int/float cast in the editor: overflow there.
+    VornalisAudioProcessor processor;
+    const auto blob = blobOf (R"(<PluginState version="1"><Display channelMode="2" viewMode="1e1000000000" )"
+                              R"(fftOrder="99999999999999999999" vScale="nan" timeDivision="3.5" curveDecay="0.85" )"
+                              R"(slope="1e300" spectralColoring="1" presetName="1e5"/></PluginState>)");
+    restoreState (processor.apvts, processor.displayState, blob.getData(), (int) blob.getSize());
+
+    const auto& d = processor.displayState;
+    EXPECT_EQ ((int) d[StateIds::channelMode], 2);
+    EXPECT_DOUBLE_EQ ((double) d[StateIds::curveDecay], 0.85);
+    EXPECT_TRUE ((bool) d[StateIds::spectralColoring]);
+    EXPECT_EQ (d[StateIds::presetName].toString(), "1e5") << "texts stay texts";
+
+    for (const auto* dropped :
+         {&StateIds::viewMode, &StateIds::fftOrder, &StateIds::vScale, &StateIds::timeDivision, &StateIds::slope})
+        EXPECT_FALSE (d.hasProperty (*dropped)) << dropped->toString();
+}

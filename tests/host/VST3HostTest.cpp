@@ -218,3 +218,12 @@ TEST (VST3Host, StateRoundTripIsByteIdenticalAndRestoresTheProcessor)
     }
     EXPECT_NEAR (peak, 0.5f, 0.02f) << "the restored test-signal settings drive the processor";
 }
+
+TEST (VST3Host, TheSingleProgramIsListedByName)
+{
+    // A program list whose only entry has no name shows as a blank entry in hosts.
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_EQ (plugin->getNumPrograms(), 1);
+    EXPECT_EQ (plugin->getProgramName (0), "Default");
+}
