@@ -3,6 +3,7 @@
 #include "engine/ParameterLayout.h"
 #include "engine/PluginState.h"
 #include "services/AnalyticsEvent.h"
+#include "services/ServiceHttp.h"
 #include "services/SettingsStore.h"
 #include "ui/ThemeColours.h"
 
@@ -543,7 +544,7 @@ void VornalisAudioProcessorEditor::launchWebPage (const char* path, const char* 
     // the address, never text from files or servers.
     const auto host = loadWebHost();
 
-    if (!isAllowedHostAddress (host) || !host.startsWithIgnoreCase ("https://"))
+    if (!ServiceHttp::isAllowedHostAddress (host) || !host.startsWithIgnoreCase ("https://"))
         return;
 
     juce::String address = host + path;
@@ -626,6 +627,17 @@ void VornalisAudioProcessorEditor::toggleLufsPanel()
         footerBar.stereoPill.setToggleState (false, juce::dontSendNotification);
     }
 
+    resized();
+}
+
+void VornalisAudioProcessorEditor::showSidePanels (bool stereo, bool lufs)
+{
+    meteringVisible = stereo;
+    lufsVisible = lufs;
+    stereoPanel.setVisible (stereo);
+    lufsPanel.setVisible (lufs);
+    footerBar.stereoPill.setToggleState (stereo, juce::dontSendNotification);
+    footerBar.lufsPill.setToggleState (lufs, juce::dontSendNotification);
     resized();
 }
 

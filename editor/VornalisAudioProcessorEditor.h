@@ -96,6 +96,9 @@ public:
     void applyReferenceFromPill();
     void toggleStereoPanel();
     void toggleLufsPanel();
+    /** Sets both side-panel flags at once, pills included; the pills alone keep at most one open,
+        the layout stacks both (pictures, tests). */
+    void showSidePanels (bool stereo, bool lufs);
     void setViewMode (int mode);
     void setUiScale (float scale);
     void togglePreferencePanel();

@@ -10,8 +10,11 @@
 #include <limits>
 
 // The two per-bin loops below run on every frame for both traces. On x86-64 Linux builds with
-// GCC they get an AVX2 clone, chosen at load time, beside the baseline SSE2 one.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// GCC they get an AVX2 clone, chosen at load time, beside the baseline SSE2 one. Not under
+// ThreadSanitizer: the clone's resolver runs during relocation, before that runtime is set up, and
+// crashes every executable that links the analyser.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) &&                           \
+    !defined(__SANITIZE_THREAD__)
 #define VORNALIS_CLONE_FOR_AVX2 __attribute__ ((target_clones ("avx2", "default")))
 #else
 #define VORNALIS_CLONE_FOR_AVX2

@@ -113,6 +113,17 @@ namespace
          {903, 40, 5, 484},
          {},
          {908, 40, 180, 484}},
+        {"BothPanelsStacked",
+         true,
+         true,
+         false,
+         {12, 0, 1076, 40},
+         {12, 40, 891, 484},
+         {12, 524, 1076, 52},
+         {0, 576, 1100, 24},
+         {903, 40, 5, 484},
+         {908, 280, 180, 244},
+         {908, 40, 180, 240}},
         {"FullScreen", true, false, true, {}, {0, 0, 1100, 576}, {}, {0, 576, 1100, 24}, {}, {}, {}},
     };
 
@@ -132,10 +143,7 @@ namespace
         auto& e = openEditor();
 
         if (c.lufs)
-        {
-            e.footerBar.lufsPill.setToggleState (true, juce::dontSendNotification);
-            e.toggleLufsPanel();
-        }
+            e.showSidePanels (c.stereo, c.lufs);
 
         if (c.fullscreen)
             e.setFullscreen (true);
