@@ -1,6 +1,6 @@
-// The whole editor on the "editor" sheet, built on a real processor that plays its own test signal
-// (decorrelated pink noise): the spectrum with both side panels, the oscilloscope, and the
-// preference panel open.
+// The whole editor on the "editor" sheet, built on a real processor that plays its own test signal:
+// the spectrum with both side panels and the preference panel over it (decorrelated pink noise), and
+// the oscilloscope with the stereo panel (a 110 Hz sine in quadrature).
 
 #include "editor/VornalisAudioProcessorEditor.h"
 #include "engine/ParameterLayout.h"
@@ -18,6 +18,7 @@ namespace
     constexpr int blockSize = 512;
     constexpr int blocksPerTick = 2; // about 21 ms of audio per view tick
     constexpr int ticks = 120;       // 2.5 s: the loudness figures and the traces settle
+    constexpr int scopeTicks = 117;  // 2.496 s: the free-running sweep of 500 ms is nearly complete
 
     enum class Scene
     {
@@ -36,17 +37,31 @@ namespace
             processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
             processor.prepareToPlay (sampleRate, blockSize);
             setParameter (ParamIds::testSignalEnable, 1.0f);
-            setParameter (ParamIds::testSignalType, 3.0f);       // pink noise
-            setParameter (ParamIds::testSignalStereoMode, 4.0f); // decorrelated
-            setParameter (ParamIds::testSignalLevelDb, -18.0f);
+
+            if (scene == Scene::oscilloscope)
+            {
+                setParameter (ParamIds::testSignalType, 0.0f); // sine
+                setParameter (ParamIds::testSignalFreq, 110.0f);
+                setParameter (ParamIds::testSignalStereoMode, 5.0f); // quadrature: a circle on the goniometer
+                setParameter (ParamIds::testSignalLevelDb, -6.0f);
+            }
+            else
+            {
+                setParameter (ParamIds::testSignalType, 3.0f);       // pink noise
+                setParameter (ParamIds::testSignalStereoMode, 4.0f); // decorrelated
+                setParameter (ParamIds::testSignalLevelDb, -12.0f);
+            }
 
             editor = std::make_unique<VornalisAudioProcessorEditor> (processor);
             applyTheme (theme); // the editor took the theme of the (empty) settings file
             editor->refreshColours();
             addAndMakeVisible (*editor);
             editor->setTopLeftPosition (0, 0);
-            // The views size their cached images from the transform above them.
+            // The views size their cached images from the transform above them when they are laid
+            // out, so lay them out again under it.
             setTransform (juce::AffineTransform::scale (scale));
+            editor->setSize (editorWidth, editorHeight - 1);
+            editor->setSize (editorWidth, editorHeight);
 
             if (scene == Scene::oscilloscope)
             {
@@ -59,7 +74,7 @@ namespace
                 editor->showSidePanels (true, true);
             }
 
-            play();
+            play (scene == Scene::oscilloscope ? scopeTicks : ticks);
 
             if (scene == Scene::settings)
                 editor->togglePreferencePanel();
@@ -78,12 +93,12 @@ namespace
             p->setValueNotifyingHost (p->convertTo0to1 (value));
         }
 
-        void play()
+        void play (int numTicks)
         {
             juce::AudioBuffer<float> buffer (juce::jmax (2, processor.getTotalNumInputChannels()), blockSize);
             juce::MidiBuffer midi;
 
-            for (int t = 0; t < ticks; ++t)
+            for (int t = 0; t < numTicks; ++t)
             {
                 for (int b = 0; b < blocksPerTick; ++b)
                 {
