@@ -281,6 +281,10 @@ VornalisAudioProcessorEditor::~VornalisAudioProcessorEditor()
     processorRef.removeDataSink (&oscilloscope);
     processorRef.removeDataSink (&spectrum);
 
+    // The hint manager outlives every hint holder, but the hint bar goes before them: hints they
+    // release while being destroyed must not reach it.
+    hintManager.setOnHintChanged ({});
+
     spectrum.onFullscreenToggle = nullptr;
     spectrum.onBandAudition = nullptr;
     footerBar.onViewModeChanged = nullptr;

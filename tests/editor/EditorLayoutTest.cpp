@@ -262,3 +262,28 @@ namespace
         EXPECT_EQ (e.getBackdrop(), nullptr);
     }
 } // namespace
+
+namespace
+{
+    juce::MouseEvent enterEvent (juce::Component& target)
+    {
+        const juce::Point<float> at (5.0f, 5.0f);
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(),
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now,
+                                 at, now, 0, false);
+    }
+
+    // Bars and panels still hold hover hints when the editor closes; releasing them must reach
+    // neither a destroyed hint bar nor a destroyed hint manager (AddressSanitizer watches).
+    TEST_F (EditorTest, ClosingWhileBarsHoldHintsTouchesNothingDestroyed)
+    {
+        saveMeteringPanelState (180, true);
+        auto& e = openEditor();
+        e.footerBar.mouseEnter (enterEvent (e.footerBar.freezePill));
+        e.stereoPanel.mouseEnter (enterEvent (e.stereoPanel));
+        ASSERT_EQ (e.hintManager.getNumHints(), 2u);
+        EXPECT_EQ (e.hintBar.getHintKey(), "CLICK | KEY Z");
+        closeEditor();
+    }
+} // namespace
