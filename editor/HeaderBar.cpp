@@ -28,8 +28,9 @@ namespace
     }
 } // namespace
 
-HeaderBar::HeaderBar (std::function<void()> onSettingsClicked, std::function<void()>)
-    : presetPill (PresetManager::initPresetName, ThemeColours::textMuted, pillFontHeightPx)
+HeaderBar::HeaderBar (std::function<void()> onSettingsClicked, std::function<void()> onTestSignalToggle)
+    : testSignalToggle (std::move (onTestSignalToggle))
+    , presetPill (PresetManager::initPresetName, ThemeColours::textMuted, pillFontHeightPx)
     , calibrationPill ("CAL", ThemeColours::textMuted, pillFontHeightPx)
     , settingsPill ("SETTINGS", ThemeColours::textMuted, pillFontHeightPx)
     , helpPill ("Help", ThemeColours::textMuted, pillFontHeightPx)
@@ -124,6 +125,7 @@ juce::PopupMenu HeaderBar::buildHelpMenu() const
     menu.addItem (updatesItemId, updateAvailable ? "Update available: " + latestVersion : "Check for Updates");
     menu.addSeparator();
     menu.addItem (manualItemId, "Manual");
+    menu.addItem (testSignalItemId, "Test Signal...");
     return menu;
 }
 
@@ -213,6 +215,9 @@ void HeaderBar::handleHelpMenuResult (int result)
         break;
     case manualItemId:
         callback = &onOpenManual;
+        break;
+    case testSignalItemId:
+        callback = &testSignalToggle;
         break;
     default:
         return;

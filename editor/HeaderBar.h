@@ -36,9 +36,10 @@ public:
     static constexpr int aboutItemId = 1;
     static constexpr int updatesItemId = 2;
     static constexpr int manualItemId = 3;
+    static constexpr int testSignalItemId = 4;
 
-    /** onSettingsClicked becomes the SETTINGS pill's click. The test-signal toggle is accepted for
-        the editor's sake and not wired: the header offers no pill for it. */
+    /** onSettingsClicked becomes the SETTINGS pill's click; onTestSignalToggle answers the Help
+        menu's "Test Signal..." item, the way into the test-signal panel. */
     HeaderBar (std::function<void()> onSettingsClicked, std::function<void()> onTestSignalToggle);
     ~HeaderBar() override;
 
@@ -89,6 +90,7 @@ private:
                                  int result);
 
     // Destroyed in reverse: the children and the version go first, the hint handle, then the callbacks.
+    std::function<void()> testSignalToggle;
     PresetManager* presetManager = nullptr;
     HintManager* hintManager = nullptr;
     HintManager::HintHandle hoverHint;
@@ -97,7 +99,7 @@ private:
     Logo logo;
     PillButton presetPill;
     VerticalDivider divider;
-    PillButton calibrationPill; // built and kept hidden: the test-signal panel is opened elsewhere
+    PillButton calibrationPill; // built and kept hidden: the Help menu opens the test-signal panel
     PillButton settingsPill;
     PillButton helpPill;
     juce::String latestVersion;

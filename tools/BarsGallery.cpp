@@ -15,7 +15,7 @@
 
 namespace
 {
-    constexpr int barWidth = 900;
+    constexpr int barWidth = 1100; // the editor's default width
 
     std::unique_ptr<juce::Component> header (const juce::String& presetText, bool updateBadge)
     {

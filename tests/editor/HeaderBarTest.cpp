@@ -97,7 +97,8 @@ namespace
 
     TEST (HeaderBarMenus, HelpMenuFollowsTheUpdateStateAndRepaintsOnlyOnChange)
     {
-        HeaderBar bar ({}, {});
+        int testSignal = 0;
+        HeaderBar bar ({}, [&] { ++testSignal; });
         bar.setBounds (0, 0, 600, 40);
         bar.setVisible (true);
         int repaints = 0;
@@ -125,20 +126,22 @@ namespace
             bar.setUpdateAvailable (s.available, s.version);
             EXPECT_EQ (repaints, s.repaintsAfter) << s.available << " " << s.version;
             const auto items = itemsOf (bar.buildHelpMenu());
-            ASSERT_EQ (items.size(), 4u);
+            ASSERT_EQ (items.size(), 5u);
             EXPECT_EQ (items[1].text, s.item2);
             EXPECT_EQ (items[3].text, "Manual");
+            EXPECT_EQ (items[4].text, "Test Signal...");
         }
 
         int about = 0, updates = 0, manual = 0;
         bar.onAbout = [&] { ++about; };
         bar.onCheckForUpdates = [&] { ++updates; };
         bar.onOpenManual = [&] { ++manual; };
-        for (auto result : {0, 1, 2, 2, 3, 3, 3, 4})
+        for (auto result : {0, 1, 2, 2, 3, 3, 3, 4, 5})
             bar.handleHelpMenuResult (result);
         EXPECT_EQ (about, 1);
         EXPECT_EQ (updates, 2);
         EXPECT_EQ (manual, 3);
+        EXPECT_EQ (testSignal, 1);
     }
 
     TEST (HeaderBarLayout, RightHandGroupAndBadge)

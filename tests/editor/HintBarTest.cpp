@@ -132,3 +132,28 @@ namespace
         EXPECT_GT (drawn, 100) << "the wrapped text still shows within its area";
     }
 } // namespace
+
+namespace
+{
+    // The laid-out hint keeps copies of the text colours; a theme change must not leave them stale.
+    TEST (HintBar, HintTextFollowsAThemeChange)
+    {
+        HintBar bar;
+        bar.setBounds (0, 0, barWidth, barHeight);
+        bar.setHint ("CLICK", "");
+        const juce::Rectangle<int> keyArea{12, 0, 60, barHeight};
+
+        for (const auto theme : {ThemeColours::darkTheme, ThemeColours::lightTheme})
+        {
+            applyTheme (theme);
+            const auto image = controltest::render (bar);
+            const auto background = ThemeColours::background.withAlpha ((juce::uint8) 0xf2);
+            const auto ink = controltest::mostDistinctPixel (image, keyArea, background);
+            EXPECT_TRUE (controltest::near (ink, ThemeColours::textStrong, 24))
+                << "theme " << theme << ": key drawn in " << controltest::describe (ink) << ", text colour "
+                << controltest::describe (ThemeColours::textStrong);
+        }
+
+        applyTheme (ThemeColours::balancedTheme);
+    }
+} // namespace
