@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 // vornalis-bench spectrum-view: the analyser as the editor shows it at 1076 x 484 (FFT 8192,
@@ -22,6 +23,13 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int samplesPerTick = 768; // 16 ms at 48 kHz
     constexpr double frameBudgetSeconds = 1.0 / 60.0;
+
+    double threadCpuSeconds()
+    {
+        timespec t{};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    }
 
     void tick (SpectrumAnalyzer& a)
     {
@@ -82,8 +90,8 @@ namespace
             juce::MouseInputSource::defaultOrientation, 0.0f, 0.0f, 0.0f, &analyser, &analyser,
             juce::Time::getCurrentTime(), hoverAt, juce::Time::getCurrentTime(), 1, false));
 
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale),
-                           true);
+        // RGB, as the backing image of an opaque window on Linux is.
+        juce::Image image (juce::Image::RGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), true);
         const auto paintOnce = [&]
         {
             juce::Graphics g (image);
@@ -92,21 +100,40 @@ namespace
         };
         paintOnce(); // builds the grid image and caches at this scale
 
-        std::vector<double> times;
+        // Wall time is what a frame costs; the thread's CPU time leaves out the waits a loaded machine adds.
+        std::vector<double> times, cpuTimes, quietTimes, frameTimes; // all ticks; ticks without and with a frame
+        cpuTimes.reserve ((size_t) repetitions);
         times.reserve ((size_t) repetitions);
+        quietTimes.reserve ((size_t) repetitions);
+        frameTimes.reserve ((size_t) repetitions);
         for (int rep = 0; rep < repetitions; ++rep)
         {
             feed (analyser, main, ghost, buffer);
+            const auto framesBefore = analyser.getMainFrameCount() + analyser.getGhostFrameCount();
+            const auto cpuStart = threadCpuSeconds();
             const auto start = std::chrono::steady_clock::now();
             tick (analyser);
             paintOnce();
-            times.push_back (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+            const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            cpuTimes.push_back (threadCpuSeconds() - cpuStart);
+            times.push_back (seconds);
+            (analyser.getMainFrameCount() + analyser.getGhostFrameCount() > framesBefore ? frameTimes : quietTimes)
+                .push_back (seconds);
         }
-        std::nth_element (times.begin(), times.begin() + (long) times.size() / 2, times.end());
-        const auto median = times[times.size() / 2];
-        std::printf ("  scale %.0f: tick + paint %.3f ms (median of %d), frames analysed %d main, %d ghost\n", scale,
-                     median * 1e3, repetitions, analyser.getMainFrameCount(), analyser.getGhostFrameCount());
-        return median / frameBudgetSeconds;
+        const auto median = [] (std::vector<double>& v)
+        {
+            if (v.empty())
+                return 0.0;
+            std::nth_element (v.begin(), v.begin() + (long) v.size() / 2, v.end());
+            return v[v.size() / 2];
+        };
+        const auto all = median (times);
+        std::printf ("  scale %.0f: tick + paint %.3f ms (median of %d; CPU %.3f ms); with a frame %.3f ms (%d ticks), "
+                     "without %.3f ms (%d ticks)\n",
+                     scale, all * 1e3, repetitions, median (cpuTimes) * 1e3, median (frameTimes) * 1e3,
+                     (int) frameTimes.size(), median (quietTimes) * 1e3, (int) quietTimes.size());
+
+        return all / frameBudgetSeconds;
     }
 } // namespace
 

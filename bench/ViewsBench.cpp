@@ -9,12 +9,14 @@
 #include "engine/LoudnessMeter.h"
 #include "views/AudioVisualizerBase.h"
 #include "views/LufsMeterPanel.h"
+#include "views/OscilloscopeView.h"
 #include "views/StereoMeteringPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,9 +50,11 @@ namespace viewsbench
 
     // Times tick + paint of a view that is also an IAudioDataSink, at the given size and render
     // scale. The scale comes from a transform on the view, which is what getRenderScale reads.
+    // beforeBlock, when set, gets each block's first material index before the block is pushed
+    // (to play a host transport along).
     template <typename View>
     double tickAndPaintVsFrame (const char* what, View& view, const juce::AudioBuffer<float>& material, int width,
-                                int height, float scale)
+                                int height, float scale, const std::function<void (long long)>& beforeBlock = {})
     {
         view.stopTimer(); // ticks are driven by hand
         view.setSize (width, height);
@@ -60,11 +64,16 @@ namespace viewsbench
         juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
                             juce::roundToInt ((float) height * scale), true);
         int position = 0;
+        long long blocksPushed = 0;
 
         const auto frame = [&]
         {
             if (position + samplesPerTick > material.getNumSamples())
                 position = 0;
+
+            if (beforeBlock)
+                beforeBlock (blocksPushed * samplesPerTick);
+            ++blocksPushed;
 
             const float* channels[]{material.getReadPointer (0, position), material.getReadPointer (1, position)};
             const juce::AudioBuffer<float> block (const_cast<float* const*> (channels), 2, samplesPerTick);
@@ -85,6 +94,33 @@ namespace viewsbench
         std::printf ("  %s %d x %d at scale %.0f: %.3f ms per tick + paint\n", what, width, height, (double) scale,
                      seconds * 1000.0);
         return seconds / frameBudgetSeconds;
+    }
+
+    // 120 bpm, eight bars per window (768000 samples), the host playing from a quarter of the way
+    // into the period so that the timed frames pass its middle, spectral colouring on.
+    inline double oscilloscopeSyncVsFrame (const juce::AudioBuffer<float>& material)
+    {
+        constexpr double bpm = 120.0, periodStartPpq = 64.0, startPpq = periodStartPpq + 8.0;
+        const auto run = [&] (bool incremental, const char* what)
+        {
+            OscilloscopeView scope;
+            scope.setVisible (true);
+            scope.setBpm (bpm);
+            scope.setTimeDivision (7);
+            scope.setSpectralColouring (true);
+            scope.setIncrementalSync (incremental);
+            return tickAndPaintVsFrame (what, scope, material, 1076, 484, 2.0f,
+                                        [&] (long long samplesBefore)
+                                        {
+                                            const auto samplesAfter = samplesBefore + samplesPerTick;
+                                            scope.setTransportInfo (startPpq + samplesAfter / sampleRate * bpm / 60.0,
+                                                                    true);
+                                        });
+        };
+
+        const double fullRecompute = run (false, "oscilloscope, whole period every tick");
+        std::printf ("  (%.4f of a frame when the whole elapsed period is recomputed and redrawn)\n", fullRecompute);
+        return run (true, "oscilloscope");
     }
 
     inline double goniometerVsFrame (const juce::AudioBuffer<float>& material)
@@ -113,8 +149,8 @@ static bench::Registrar
                    const auto material = viewsbench::makeMaterial();
                    std::vector<std::pair<std::string, double>> lines;
 
-                   // One line per view. The oscilloscope's line goes first:
-                   // lines.push_back ({"oscilloscope_sync_vs_frame", ...});
+                   // One line per view.
+                   lines.push_back ({"oscilloscope_sync_vs_frame", viewsbench::oscilloscopeSyncVsFrame (material)});
                    lines.push_back ({"goniometer_vs_frame", viewsbench::goniometerVsFrame (material)});
                    lines.push_back ({"lufs_panel_vs_frame", viewsbench::lufsPanelVsFrame (material)});
 

@@ -1,7 +1,11 @@
 #include "services/InputCheck.h"
 
 #include <expat.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -10,14 +14,42 @@
 
 namespace
 {
+    /** Reads a regular file of at most maxBytes. A FIFO, device or socket under a preset or curve
+        name would block the message thread on open or read, so only regular files are read, and
+        the type and size are taken from the opened descriptor, not from a separate look-up. */
     std::optional<juce::MemoryBlock> readCapped (const juce::File& file, size_t maxBytes)
     {
-        if (!file.existsAsFile() || (juce::uint64) file.getSize() > (juce::uint64) maxBytes)
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
             return std::nullopt;
-        juce::MemoryBlock data;
-        if (!file.loadFileAsData (data) || data.getSize() > maxBytes)
-            return std::nullopt;
-        return data;
+
+        std::optional<juce::MemoryBlock> result;
+        struct stat info
+        {
+        };
+        if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size >= 0 &&
+            (juce::uint64) info.st_size <= (juce::uint64) maxBytes)
+        {
+            juce::MemoryBlock data ((size_t) info.st_size);
+            size_t done = 0;
+            while (done < data.getSize())
+            {
+                const auto n = ::read (fd, static_cast<char*> (data.getData()) + done, data.getSize() - done);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                done += (size_t) n;
+            }
+
+            // A file that grew past its stat size while being read is refused rather than cut.
+            char extra = 0;
+            if (done == data.getSize() && ::read (fd, &extra, 1) == 0)
+                result = std::move (data);
+        }
+
+        ::close (fd);
+        return result;
     }
 
     //==============================================================================

@@ -222,6 +222,56 @@ namespace
         return file.getParentDirectory().createDirectory() && document.writeTo (file, {});
     }
 
+    template <typename Action> void withLockedSettings (Action&& action);
+
+    // The settings as they were when opened, held by a caller across any number of steps. What
+    // the caller changed is written back key by key when it is deleted, over the file as it is
+    // then, so keys written meanwhile by others survive.
+    class DetachedSettings final : public juce::PropertiesFile
+    {
+    public:
+        DetachedSettings()
+            : juce::PropertiesFile (juce::File(), makeOptions())
+        {
+        }
+
+        ~DetachedSettings() override
+        {
+            const auto& now = getAllProperties();
+
+            if (now == original)
+                return;
+
+            withLockedSettings (
+                [&] (juce::PropertiesFile& s)
+                {
+                    for (const auto& key : original.getAllKeys())
+                        if (!now.containsKey (key))
+                            s.removeValue (key);
+
+                    for (int i = 0; i < now.size(); ++i)
+                    {
+                        const auto& key = now.getAllKeys()[i];
+                        const auto& value = now.getAllValues()[i];
+
+                        if (!original.containsKey (key) || original[key] != value)
+                            s.setValue (key, value);
+                    }
+                });
+        }
+
+        void takeValuesFrom (juce::PropertiesFile& source)
+        {
+            getAllProperties() = source.getAllProperties();
+            original = getAllProperties();
+        }
+
+    private:
+        juce::StringPairArray original;
+
+        JUCE_DECLARE_NON_COPYABLE (DetachedSettings)
+    };
+
     template <typename Action> void withLockedSettings (Action&& action)
     {
         if (settingsOpenOnThisThread != nullptr)
@@ -326,7 +376,6 @@ namespace
 
         return clientId;
     }
-
 } // namespace
 
 juce::File getSettingsFile()
@@ -339,16 +388,10 @@ juce::File getSettingsFile()
 
 std::unique_ptr<juce::PropertiesFile> openSettings()
 {
-    auto snapshot = std::make_unique<juce::PropertiesFile> (juce::File(), makeOptions());
-    withLockedSettings (
-        [&] (juce::PropertiesFile& s)
-        {
-            snapshot->getAllProperties() = s.getAllProperties();
-            snapshot->setNeedsToBeSaved (false);
-        });
-    return snapshot;
+    auto settings = std::make_unique<DetachedSettings>();
+    withLockedSettings ([&] (juce::PropertiesFile& s) { settings->takeValuesFrom (s); });
+    return settings;
 }
-
 void useSettings (const std::function<void (juce::PropertiesFile&)>& action)
 {
     withLockedSettings ([&] (juce::PropertiesFile& s) { action (s); });

@@ -11,11 +11,12 @@ struct ISpectrumDisplaySettings;
 // The per-user settings file, shared by every plug-in instance and the standalone application.
 // Free functions: each call opens the file afresh, reads or writes, saves when it wrote and closes,
 // so nothing is cached between calls. Every accessor holds a lock on "Vornalis.settings.lock"
-// beside the file (and then a process-wide mutex) from open to close, so two threads or two
-// processes never overwrite a key the other has just written with the stale value they read at
-// open. A peer holding the lock past 750 ms, or a juce::Thread told to exit, goes on without it.
-// The file passes the input check before anything is read from it; one that fails is renamed to
-// "Vornalis.settings.unreadable" (or a numbered sibling) and the defaults apply.
+// beside the file ("Vornalis.settings.waiting" queues its waiters) and then a process-wide mutex
+// from open to close, so two threads or two processes never overwrite a key the other has just
+// written with the stale value they read at open. A peer holding the lock past 750 ms, or a
+// juce::Thread told to exit, goes on without it. The file passes the input check before anything
+// is read from it; one that fails is renamed to "Vornalis.settings.unreadable" (or a numbered
+// sibling) and the defaults apply.
 // Callable from any thread except the audio thread; none reports failure.
 
 static constexpr int numKeyRemaps = 17;
@@ -23,7 +24,9 @@ static constexpr int numKeyRemaps = 17;
 // userApplicationDataDirectory / "Tamberline/Vornalis" / "Vornalis.settings".
 juce::File getSettingsFile();
 
-// A copy of the settings as they are now; changes to it are never saved (use useSettings).
+// A copy of the settings as they are now, read under the locks. What the caller changes in it is
+// written back, key by key and under the locks, when it is deleted (not by save()). Prefer the
+// accessors below or useSettings for a read-modify-write that must see the latest file.
 std::unique_ptr<juce::PropertiesFile> openSettings();
 
 // Runs action on a freshly opened settings file under both locks, then saves if anything changed.

@@ -26,6 +26,20 @@ namespace
     constexpr int barVerticalInsetPx = 6;
     constexpr int gapBeforeDynamicsPx = 12;
     constexpr int maxLabelHeightPx = 15;
+    constexpr int largeRowPx = 50, smallRowPx = 40, labelPaddingPx = 4;
+
+    // "+2" … "-15", made once.
+    const juce::String& scaleLabel (int mark)
+    {
+        static const auto labels = []
+        {
+            juce::StringArray all;
+            for (int m = (int) LufsMeterPanel::barTopLufs; m >= (int) LufsMeterPanel::barBottomLufs; --m)
+                all.add (m >= 1 ? "+" + juce::String (m) : juce::String (m));
+            return all;
+        }();
+        return labels.getReference ((int) LufsMeterPanel::barTopLufs - mark);
+    }
 } // namespace
 
 //==============================================================================
@@ -57,6 +71,9 @@ void LufsMeterPanel::ResetButton::paintButton (juce::Graphics& g, bool highlight
 LufsMeterPanel::LufsMeterPanel (ILufsSource* source)
     : AudioVisualizerBase (fifoCapacitySamples, windowSizeSamples)
     , lufsSource (source)
+    , largeStyle{makeMonoFont (14.0f), makeMonoBoldFont (24.0f), makeMonoFont (12.0f), 6}
+    , smallStyle{makeMonoFont (11.0f), makeMonoBoldFont (18.0f), makeMonoFont (11.0f), 4}
+    , scaleFont (makeMonoLightFont (scaleFontPx))
 {
     resetButton.onClick = [this]
     {
@@ -184,6 +201,23 @@ void LufsMeterPanel::resized()
 
     for (size_t row = 0; row < maxRows.size(); ++row)
         maxRows[row] = {x0, maxArea.getY() + (int) row * maxRowPitchPx, rest, maxRowHeightPx};
+
+    // The five main figures stack from the top, with a gap before the third.
+    int cursor = mainArea.getY(), remaining = mainArea.getHeight();
+    for (size_t i = 0; i < mainRows.size(); ++i)
+    {
+        if (i == 2)
+        {
+            const int skip = std::min (gapBeforeDynamicsPx, remaining);
+            cursor += skip;
+            remaining -= skip;
+        }
+
+        const int rowHeight = std::min (remaining, i < 2 ? largeRowPx : smallRowPx);
+        mainRows[i] = {mainArea.getX(), cursor, mainArea.getWidth(), rowHeight};
+        cursor += rowHeight;
+        remaining -= rowHeight;
+    }
 }
 
 juce::Rectangle<float> LufsMeterPanel::getBarRectangle() const noexcept
@@ -202,7 +236,18 @@ float LufsMeterPanel::levelToY (float lufs) const noexcept
 
 void LufsMeterPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (ThemeColours::background);
+    {
+        // Rounded boxes in an opaque colour follow and replace what lies under their straight
+        // middle parts; the background fill, the costliest step at a high render scale, leaves
+        // those out.
+        const juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (getBarRectangle().toNearestInt().reduced (0, (int) barCornerPx));
+        g.excludeClipRegion (mainRows[1].reduced (1).reduced (0, (int) highlightCornerPx));
+        for (const auto& row : maxRows)
+            g.excludeClipRegion (row.reduced (0, (int) maxRowCornerPx));
+        g.fillAll (ThemeColours::background);
+    }
+
     paintBar (g);
     paintMainFigures (g);
     paintMaxima (g);
@@ -224,7 +269,7 @@ void LufsMeterPanel::paintBar (juce::Graphics& g) const
         g.fillRoundedRectangle (bar.withTop (level), barCornerPx);
     }
 
-    g.setFont (makeMonoLightFont (scaleFontPx));
+    g.setFont (scaleFont);
     for (int mark = (int) barTopLufs; mark >= (int) barBottomLufs; --mark)
     {
         const float y = levelToY ((float) mark);
@@ -235,9 +280,8 @@ void LufsMeterPanel::paintBar (juce::Graphics& g) const
         g.setColour (ThemeColours::border);
         g.fillRect (juce::Rectangle<float> (bar.getX() - tickWidthPx, (float) row, tickWidthPx, 1.0f));
         g.setColour (ThemeColours::bandLabel);
-        g.drawText (mark >= 1 ? "+" + juce::String (mark) : juce::String (mark), barArea.getX(),
-                    row - scaleLabelHeightPx / 2, scaleLabelWidthPx, scaleLabelHeightPx,
-                    juce::Justification::centredRight, false);
+        g.drawText (scaleLabel (mark), barArea.getX(), row - scaleLabelHeightPx / 2, scaleLabelWidthPx,
+                    scaleLabelHeightPx, juce::Justification::centredRight, false);
     }
 
     if (integrated > absentBelow)
@@ -255,8 +299,8 @@ void LufsMeterPanel::paintValueAndUnit (juce::Graphics& g, juce::Rectangle<int> 
                                         const char* unit, const FigureStyle& style)
 {
     const auto text = formatValue (value);
-    const auto valueFont = makeMonoBoldFont (style.valuePx);
-    const auto unitFont = makeMonoFont (style.unitPx);
+    const auto& valueFont = style.value;
+    const auto& unitFont = style.unit;
     const int valueWidth = (int) std::ceil (valueFont.getStringWidthFloat (text));
     const int unitWidth = (int) std::ceil (unitFont.getStringWidthFloat (unit));
     const int x = area.getX() + (area.getWidth() - style.gapPx - unitWidth - valueWidth) / 2;
@@ -287,26 +331,11 @@ void LufsMeterPanel::paintMainFigures (juce::Graphics& g) const
                            {"LOUDNESS RANGE", loudnessRange, "LU", ColourRule::strong, false},
                            {"DYNAMICS", psr, "LU", ColourRule::dynamics, false},
                            {"AVG DYNAMICS", plr, "LU", ColourRule::dynamics, false}};
-    static constexpr FigureStyle large{14.0f, 24.0f, 12.0f, 6}, small{11.0f, 18.0f, 11.0f, 4};
-    static constexpr int largeRowPx = 50, smallRowPx = 40, labelPaddingPx = 4;
-
-    int cursor = mainArea.getY(), remaining = mainArea.getHeight();
-
-    for (int i = 0; i < (int) std::size (figures); ++i)
+    for (size_t i = 0; i < mainRows.size(); ++i)
     {
         const auto& figure = figures[i];
-        if (i == 2)
-        {
-            const int skip = std::min (gapBeforeDynamicsPx, remaining);
-            cursor += skip;
-            remaining -= skip;
-        }
-
-        const int rowHeight = std::min (remaining, i < 2 ? largeRowPx : smallRowPx);
-        const juce::Rectangle<int> row (mainArea.getX(), cursor, mainArea.getWidth(), rowHeight);
-        cursor += rowHeight;
-        remaining -= rowHeight;
-        const auto& style = i < 2 ? large : small;
+        const auto row = mainRows[i];
+        const auto& style = i < 2 ? largeStyle : smallStyle;
 
         if (figure.highlighted)
         {
@@ -314,8 +343,8 @@ void LufsMeterPanel::paintMainFigures (juce::Graphics& g) const
             g.fillRoundedRectangle (row.reduced (1).toFloat(), highlightCornerPx);
         }
 
-        const int labelHeight = (int) style.labelPx + labelPaddingPx;
-        g.setFont (makeMonoFont (style.labelPx));
+        const int labelHeight = juce::roundToInt (style.label.getHeight()) + labelPaddingPx;
+        g.setFont (style.label);
         g.setColour (figure.highlighted ? ThemeColours::text : ThemeColours::textDim);
         g.drawText (figure.label, row.getX(), row.getY(), row.getWidth(), labelHeight, juce::Justification::centred,
                     false);
@@ -338,7 +367,7 @@ void LufsMeterPanel::paintMaxima (juce::Graphics& g) const
     const Maximum maxima[]{{"MOMENTARY MAX", momentaryMax, "LUFS", ColourRule::loudness},
                            {"SHORT TERM MAX", shortTermMax, "LUFS", ColourRule::loudness},
                            {"PEAK MAX", peakMax, "dB", ColourRule::peak}};
-    static constexpr FigureStyle style{11.0f, 18.0f, 11.0f, 4};
+    const auto& style = smallStyle;
 
     for (size_t i = 0; i < maxRows.size(); ++i)
     {
@@ -348,7 +377,7 @@ void LufsMeterPanel::paintMaxima (juce::Graphics& g) const
 
         g.setColour (ThemeColours::controlBackground);
         g.fillRoundedRectangle (row.toFloat(), maxRowCornerPx);
-        g.setFont (makeMonoFont (style.labelPx));
+        g.setFont (style.label);
         g.setColour (ThemeColours::textDim);
         g.drawText (maxima[i].label, row.getX(), row.getY(), row.getWidth(), maxLabelHeightPx,
                     juce::Justification::centred, false);

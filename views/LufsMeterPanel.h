@@ -73,9 +73,10 @@ private:
         strong
     };
 
+    // Fonts are made once: a font lookup per text on every paint costs more than drawing it.
     struct FigureStyle
     {
-        float labelPx, valuePx, unitPx;
+        juce::Font label, value, unit;
         int gapPx;
     };
 
@@ -101,6 +102,7 @@ private:
     ResetButton resetButton;
     juce::Rectangle<int> barArea, mainArea, maxArea;
     std::array<juce::Rectangle<int>, 3> maxRows;
+    std::array<juce::Rectangle<int>, 5> mainRows; // one per main figure, from the top
     float shortTerm = -100.0f;
     float integrated = -100.0f;
     float loudnessRange = -100.0f;
@@ -111,6 +113,8 @@ private:
     float peakMax = -100.0f;
     HintManager* hintManager = nullptr;
     HintManager::HintHandle hoverHint;
+    const FigureStyle largeStyle, smallStyle;
+    const juce::Font scaleFont;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LufsMeterPanel)
 };

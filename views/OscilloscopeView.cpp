@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -515,8 +516,11 @@ void OscilloscopeView::clearTraceImage()
     if (!traceImage.isValid())
         return;
 
-    juce::Image::BitmapData pixels (traceImage, juce::Image::BitmapData::writeOnly);
-    clearColumns (pixels, 0, pixels.width);
+    {
+        juce::Image::BitmapData pixels (traceImage, juce::Image::BitmapData::writeOnly);
+        clearColumns (pixels, 0, pixels.width);
+    }
+    composeColumns (0, traceImage.getWidth());
 }
 
 OscilloscopeView::VisibleRange OscilloscopeView::visibleRange() const noexcept
@@ -605,15 +609,68 @@ void OscilloscopeView::renderRange (int from, int to, bool seamless)
         if (primaryVisible)
             drawSpectralColumns (pixels, primaryCapture, primaryHue, primaryOpacity, primaryArea, first, last, q, range,
                                  seamless);
-        return;
+    }
+    else
+    {
+        if (secondaryVisible)
+            drawEnvelope (pixels, secondaryCapture, withBrightness (traceColour (false), secondaryOpacity),
+                          secondaryArea, first, last, to, q, range);
+        if (primaryVisible)
+            drawEnvelope (pixels, primaryCapture, withBrightness (traceColour (true), primaryOpacity), primaryArea,
+                          first, last, to, q, range);
     }
 
-    if (secondaryVisible)
-        drawEnvelope (pixels, secondaryCapture, withBrightness (traceColour (false), secondaryOpacity), secondaryArea,
-                      first, last, to, q, range);
-    if (primaryVisible)
-        drawEnvelope (pixels, primaryCapture, withBrightness (traceColour (true), primaryOpacity), primaryArea, first,
-                      last, to, q, range);
+    composeColumns (first, last);
+}
+
+void OscilloscopeView::composeColumns (int first, int last)
+{
+    if (composedStale || !composedImage.isValid() || !traceImage.isValid() || first >= last)
+        return;
+
+    const int offsetX = juce::roundToInt (plotBounds.getX() * renderScale);
+    const int offsetY = juce::roundToInt (plotBounds.getY() * renderScale);
+    const int columnEnd = std::min (last, composedImage.getWidth() - offsetX);
+    const int rows = std::min (traceImage.getHeight(), composedImage.getHeight() - offsetY);
+
+    if (first >= columnEnd || rows <= 0)
+        return;
+
+    const juce::Image::BitmapData background (backgroundImage, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData traces (traceImage, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData composed (composedImage, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < rows; ++y)
+        for (int x = first; x < columnEnd; ++x)
+        {
+            auto* out = reinterpret_cast<juce::PixelRGB*> (composed.getPixelPointer (offsetX + x, offsetY + y));
+            *out = *reinterpret_cast<const juce::PixelRGB*> (background.getPixelPointer (offsetX + x, offsetY + y));
+            out->blend (*reinterpret_cast<const juce::PixelARGB*> (traces.getPixelPointer (x, y)));
+        }
+}
+
+void OscilloscopeView::recomposeAll()
+{
+    if (!backgroundImage.isValid())
+        return;
+
+    if (!composedImage.isValid() || composedImage.getBounds() != backgroundImage.getBounds())
+        composedImage = juce::Image (juce::Image::RGB, backgroundImage.getWidth(), backgroundImage.getHeight(), false,
+                                     juce::NativeImageType());
+
+    {
+        const juce::Image::BitmapData from (backgroundImage, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to (composedImage, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < from.height; ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y),
+                         (size_t) from.width * (size_t) from.pixelStride);
+    }
+
+    composedStale = false;
+
+    if (traceImage.isValid())
+        composeColumns (0, traceImage.getWidth());
 }
 
 void OscilloscopeView::drawEnvelope (juce::Image::BitmapData& pixels, const std::vector<float>& capture,
@@ -750,6 +807,7 @@ void OscilloscopeView::redrawAllTraces()
     else
         traceImage = makeScaledImage (plot.getWidth(), plot.getHeight(), scale);
 
+    composedStale = true;
     renderRange (0, writePos);
     traceImageDirty = false;
 }
@@ -761,12 +819,18 @@ void OscilloscopeView::rebuildBackground()
         return;
 
     renderScale = getRenderScale();
-    backgroundImage = makeScaledImage (getWidth(), getHeight(), renderScale);
+    composedStale = true;
+
+    // Opaque, with the background fill baked in: paint copies it instead of blending.
+    backgroundImage = juce::Image (juce::Image::RGB, std::max (1, juce::roundToInt ((float) getWidth() * renderScale)),
+                                   std::max (1, juce::roundToInt ((float) getHeight() * renderScale)), false,
+                                   juce::NativeImageType());
+    juce::Graphics g (backgroundImage);
+    g.fillAll (backgroundColour);
 
     if (plotBounds.isEmpty())
         return;
 
-    juce::Graphics g (backgroundImage);
     g.addTransform (juce::AffineTransform::scale (renderScale));
 
     const auto plot = plotBounds;
@@ -876,32 +940,39 @@ void OscilloscopeView::rebuildBackground()
 
 void OscilloscopeView::paint (juce::Graphics& g)
 {
-    g.fillAll (backgroundColour);
-
     if (!backgroundImage.isValid() || std::abs (getRenderScale() - renderScale) > 0.01f)
     {
         rebuildBackground();
         traceImageDirty = true;
     }
 
-    if (backgroundImage.isValid())
-        g.drawImage (backgroundImage, getLocalBounds().toFloat());
+    if (!backgroundImage.isValid())
+    {
+        g.fillAll (backgroundColour);
+        return;
+    }
 
     if (primaryCapture.empty())
+    {
+        g.drawImage (backgroundImage, getLocalBounds().toFloat());
         return;
+    }
 
     if (traceImageDirty)
         redrawAllTraces();
+
+    // Background and traces are kept composed, column by column as the traces change, so a paint
+    // is one opaque copy plus the cursor and the label.
+    if (composedStale)
+        recomposeAll();
+
+    g.drawImage (composedImage, getLocalBounds().toFloat());
 
     const auto plot = roundedPlot();
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (plot);
         g.setOrigin (plot.getTopLeft());
-
-        if (traceImage.isValid())
-            g.drawImage (traceImage,
-                         juce::Rectangle<float> (0.0f, 0.0f, (float) plot.getWidth(), (float) plot.getHeight()));
 
         const auto range = visibleRange();
         const auto n = (double) captureLength;

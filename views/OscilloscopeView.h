@@ -118,6 +118,8 @@ private:
     void renderRange (int from, int to, bool seamless = false);
     void redrawAllTraces();
     void clearTraceImage();
+    void composeColumns (int first, int last); // trace image columns
+    void recomposeAll();
     void markTracesDirty();
 
     VisibleRange visibleRange() const noexcept;
@@ -156,7 +158,9 @@ private:
     // Capture and drawing state
     std::vector<float> primaryCapture, secondaryCapture;
     int captureLength = 0;
-    juce::Image backgroundImage;
+    juce::Image backgroundImage; // opaque: the background fill, grid and labels
+    juce::Image composedImage;   // the background with the traces over it, as paint shows it
+    bool composedStale = true;   // composedImage must be rebuilt from both at the next paint
     juce::Image traceImage;
     bool traceImageDirty = true;
     juce::Rectangle<float> plotBounds;

@@ -6,6 +6,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+namespace
+{
+    // The analyser is opaque, so its background and scene need no alpha channel: an RGB image
+    // copies onto an RGB window without blending, and blends cheaper onto anything else.
+    juce::Image makeOpaqueImage (int width, int height, float scale)
+    {
+        return juce::Image (juce::Image::RGB, std::max (1, juce::roundToInt ((float) width * scale)),
+                            std::max (1, juce::roundToInt ((float) height * scale)), true, juce::NativeImageType());
+    }
+} // namespace
 
 namespace
 {
@@ -789,10 +801,12 @@ void SpectrumAnalyzer::buildGridImage()
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
 
-    gridImage = makeScaledImage (getWidth(), getHeight(), renderScale);
+    gridImage = makeOpaqueImage (getWidth(), getHeight(), renderScale);
+    ++gridGeneration;
     juce::Graphics g (gridImage);
     g.addTransform (juce::AffineTransform::scale ((float) gridImage.getWidth() / (float) getWidth(),
                                                   (float) gridImage.getHeight() / (float) getHeight()));
+    g.fillAll (backgroundColour); // opaque, so each scene starts as a plain copy of it
 
     const auto& P = plotBounds;
     g.setFont (gridFont);
@@ -929,8 +943,6 @@ void SpectrumAnalyzer::drawBandStrip (juce::Graphics& g, const juce::Font& font)
 //==============================================================================
 void SpectrumAnalyzer::paint (juce::Graphics& g)
 {
-    g.fillAll (backgroundColour);
-
     if (gridImage.isValid())
     {
         const float scale = getEffectiveRenderScale();
@@ -943,8 +955,46 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
         updateLayout();
     }
 
-    if (gridImage.isValid())
-        g.drawImage (gridImage, getLocalBounds().toFloat());
+    if (!gridImage.isValid())
+    {
+        g.fillAll (backgroundColour);
+        return;
+    }
+
+    const auto key = makeSceneKey();
+    if (!sceneImage.isValid() || !(key == sceneKey))
+    {
+        renderScene();
+        sceneKey = key;
+    }
+    // Images take the current colour's opacity, which a parent's paint may have left translucent.
+    g.setOpacity (1.0f);
+    g.drawImage (sceneImage, getLocalBounds().toFloat());
+
+    // Over the traces rather than under them: they change on every tick while hovering, and the
+    // scene below is kept until a frame arrives.
+    drawHistoryBars (g);
+    drawFreeAudition (g);
+    drawBandOverlays (g);
+    drawReadout (g);
+}
+
+void SpectrumAnalyzer::renderScene()
+{
+    if (!sceneImage.isValid() || sceneImage.getWidth() != gridImage.getWidth() ||
+        sceneImage.getHeight() != gridImage.getHeight())
+        sceneImage = makeOpaqueImage (getWidth(), getHeight(), renderScale);
+
+    {
+        const juce::Image::BitmapData from (gridImage, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to (sceneImage, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < to.height; ++y)
+            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (to.width * to.pixelStride));
+    }
+
+    juce::Graphics g (sceneImage);
+    g.addTransform (juce::AffineTransform::scale ((float) sceneImage.getWidth() / (float) getWidth(),
+                                                  (float) sceneImage.getHeight() / (float) getHeight()));
 
     const auto& P = plotBounds;
 
@@ -964,29 +1014,20 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
                 juce::Rectangle<float> (P.getX(), P.getY(), P.getWidth(), 36.0f).toNearestInt(),
                 juce::Justification::centredTop, false);
 
-    drawHistoryBars (g);
-
     if (P.getWidth() >= 1.0f && P.getHeight() >= 1.0f)
     {
-        const auto key = makeTraceLayerKey();
-        if (!traceLayer.isValid() || !(key == traceLayerKey))
-        {
-            renderTraceLayer();
-            traceLayerKey = key;
-        }
-        g.drawImage (traceLayer, P);
+        juce::Graphics::ScopedSaveState clipState (g);
+        g.reduceClipRegion (P.toNearestInt());
+        drawTraces (g);
     }
-
-    drawFreeAudition (g);
-    drawBandOverlays (g);
-    drawReadout (g);
 }
 
-bool SpectrumAnalyzer::TraceLayerKey::operator== (const TraceLayerKey& o) const noexcept
+bool SpectrumAnalyzer::SceneKey::operator== (const SceneKey& o) const noexcept
 {
     if (pathGeneration != o.pathGeneration || scale != o.scale || plot != o.plot || minDb != o.minDb ||
         maxDb != o.maxDb || minHz != o.minHz || maxHz != o.maxHz || axisScale != o.axisScale ||
-        brightness != o.brightness || slope != o.slope || flags != o.flags ||
+        brightness != o.brightness || slope != o.slope || flags != o.flags || gridGeneration != o.gridGeneration ||
+        background != o.background || subsonicLevel != o.subsonicLevel || channelMode != o.channelMode ||
         !std::equal (std::begin (colours), std::end (colours), std::begin (o.colours)))
         return false;
     for (size_t i = 0; i < lines.size(); ++i)
@@ -999,9 +1040,13 @@ bool SpectrumAnalyzer::TraceLayerKey::operator== (const TraceLayerKey& o) const 
     return true;
 }
 
-SpectrumAnalyzer::TraceLayerKey SpectrumAnalyzer::makeTraceLayerKey() const
+SpectrumAnalyzer::SceneKey SpectrumAnalyzer::makeSceneKey() const
 {
-    TraceLayerKey key;
+    SceneKey key;
+    key.gridGeneration = gridGeneration;
+    key.background = backgroundColour.getARGB();
+    key.subsonicLevel = subsonicLevel;
+    key.channelMode = channelMode;
     key.pathGeneration = pathGeneration;
     key.scale = renderScale;
     key.plot = plotBounds;
@@ -1016,46 +1061,26 @@ SpectrumAnalyzer::TraceLayerKey SpectrumAnalyzer::makeTraceLayerKey() const
     key.colours[3] = refSecondaryColour.getARGB();
     key.brightness = brightness;
     key.slope = slopeDbPerOctave;
-    const bool flags[]{ghostVisible,    primaryVisible, secondaryVisible, peakHold.enabled,
-                       referenceActive, solidFill,      targetVisible,    targetCurve.loaded};
-    for (size_t i = 0; i < std::size (flags); ++i)
-        key.flags |= (flags[i] ? 1u : 0u) << i;
+    key.flags = (ghostVisible ? 1u : 0u) | (primaryVisible ? 2u : 0u) | (secondaryVisible ? 4u : 0u) |
+                (peakHold.enabled ? 8u : 0u) | (referenceActive ? 16u : 0u) | (solidFill ? 32u : 0u) |
+                (targetVisible ? 64u : 0u) | (targetCurve.loaded ? 128u : 0u);
     key.lines = referenceLines;
     return key;
 }
 
-void SpectrumAnalyzer::renderTraceLayer()
-{
-    const auto& P = plotBounds;
-    const int w = std::max (1, juce::roundToInt (P.getWidth() * renderScale));
-    const int h = std::max (1, juce::roundToInt (P.getHeight() * renderScale));
-
-    if (!traceLayer.isValid() || traceLayer.getWidth() != w || traceLayer.getHeight() != h)
-        traceLayer = makeScaledImage ((int) P.getWidth(), (int) P.getHeight(), renderScale);
-    else
-        traceLayer.clear (traceLayer.getBounds());
-
-    juce::Graphics layer (traceLayer);
-    layer.addTransform (
-        juce::AffineTransform::translation (-P.getX(), -P.getY())
-            .scaled ((float) traceLayer.getWidth() / P.getWidth(), (float) traceLayer.getHeight() / P.getHeight()));
-    drawTraces (layer);
-}
-
-// In component coordinates; the layer's bounds are the plot's, so nothing leaves it.
+// In component coordinates, inside the clip to the plot.
 void SpectrumAnalyzer::drawTraces (juce::Graphics& g)
 {
     const auto& P = plotBounds;
-    const auto toPlot = juce::AffineTransform::translation (P.getX(), P.getY());
 
     if (ghostVisible && !ghost.primaryPath.isEmpty())
     {
         const auto drawGhost = [&] (const juce::Path& path, juce::Colour c)
         {
-            g.setColour (c.withAlpha ((juce::uint8) 0x14));
-            g.fillPath (path, toPlot);
-            g.setColour (c.withAlpha ((juce::uint8) 0x59));
-            g.strokePath (path, juce::PathStrokeType (1.0f), toPlot);
+            prepareStroke (path, true);
+            const auto fill = c.withAlpha ((juce::uint8) 0x14);
+            fillPrepared (fill, P.getY(), fill, P.getBottom());
+            strokePrepared (1.0f, c.withAlpha ((juce::uint8) 0x59));
         };
 
         if (secondaryVisible)
@@ -1114,33 +1139,56 @@ void SpectrumAnalyzer::drawMainTrace (juce::Graphics& g, const juce::Path& path,
         fillCache.brightness = b;
     }
 
-    const auto toPlot = juce::AffineTransform::translation (P.getX(), P.getY());
-
+    prepareStroke (path, true);
     if (solidFill)
-        g.setColour (bright (c, b).withAlpha (std::min (0.5f * b, 1.0f)));
+    {
+        const auto fill = bright (c, b).withAlpha (std::min (0.5f * b, 1.0f));
+        fillPrepared (fill, P.getY(), fill, P.getBottom());
+    }
     else
-        g.setGradientFill (isPrimary ? fillCache.primary : fillCache.secondary);
-
-    g.fillPath (path, toPlot);
-    g.setColour (bright (c, b).withAlpha (scaledAlpha (c, b)));
-    g.strokePath (path, juce::PathStrokeType (1.0f), toPlot);
+    {
+        const auto& ramp = isPrimary ? fillCache.primary : fillCache.secondary;
+        fillPrepared (ramp.getColour (0), ramp.point1.y, ramp.getColour (1), ramp.point2.y);
+    }
+    strokePrepared (1.0f, bright (c, b).withAlpha (scaledAlpha (c, b)));
 }
 
-void SpectrumAnalyzer::drawHoldTrace (juce::Graphics& g, const juce::Path& path, juce::Colour c)
+void SpectrumAnalyzer::drawHoldTrace (juce::Graphics&, const juce::Path& path, juce::Colour c)
 {
     if (path.isEmpty())
         return;
 
     const auto colour = bright (c.interpolatedWith (juce::Colours::white, 0.45f), brightness);
-    const auto toPlot = juce::AffineTransform::translation (plotBounds.getX(), plotBounds.getY());
-
     static constexpr std::pair<float, float> strokes[]{{5.0f, 0.06f}, {2.5f, 0.15f}, {1.0f, 0.8f}};
 
+    prepareStroke (path, false);
     for (const auto& [width, alpha] : strokes)
-    {
-        g.setColour (colour.withAlpha (std::min (1.0f, alpha * brightness)));
-        g.strokePath (path, juce::PathStrokeType (width), toPlot);
-    }
+        strokePrepared (width, colour.withAlpha (std::min (1.0f, alpha * brightness)));
+}
+
+void SpectrumAnalyzer::prepareStroke (const juce::Path& plotPath, bool closedToBottom)
+{
+    const auto scaleX = (float) sceneImage.getWidth() / (float) getWidth();
+    const auto scaleY = (float) sceneImage.getHeight() / (float) getHeight();
+    const auto& P = plotBounds;
+    curveStroker.prepare (plotPath, juce::AffineTransform::translation (P.getX(), P.getY()).scaled (scaleX, scaleY),
+                          sceneImage.getWidth(), closedToBottom, P.getBottom() * scaleY);
+}
+
+void SpectrumAnalyzer::fillPrepared (juce::Colour topColour, float topY, juce::Colour bottomColour, float bottomY)
+{
+    const auto scaleX = (float) sceneImage.getWidth() / (float) getWidth();
+    const auto scaleY = (float) sceneImage.getHeight() / (float) getHeight();
+    const auto clip = plotBounds.toNearestInt().toFloat().transformedBy (juce::AffineTransform::scale (scaleX, scaleY));
+    curveStroker.fillBelow (sceneImage, topColour, topY * scaleY, bottomColour, bottomY * scaleY, clip.toNearestInt());
+}
+
+void SpectrumAnalyzer::strokePrepared (float widthPx, juce::Colour colour)
+{
+    const auto scaleX = (float) sceneImage.getWidth() / (float) getWidth();
+    const auto scaleY = (float) sceneImage.getHeight() / (float) getHeight();
+    const auto clip = plotBounds.toNearestInt().toFloat().transformedBy (juce::AffineTransform::scale (scaleX, scaleY));
+    curveStroker.stroke (sceneImage, widthPx * scaleX, colour, clip.toNearestInt());
 }
 
 void SpectrumAnalyzer::drawHistoryBars (juce::Graphics& g)

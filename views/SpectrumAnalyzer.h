@@ -7,6 +7,7 @@
 #include "ui/ThemeColours.h"
 #include "ui/ToggleButton.h"
 #include "views/AudioVisualizerBase.h"
+#include "views/CurveStroker.h"
 #include "views/FreeAudition.h"
 #include "views/FrequencyAxis.h"
 #include "views/GhostFeed.h"
@@ -227,10 +228,11 @@ private:
     // and rate changes, not per paint.
     void rebuildTargetPaths();
 
-    // Everything inside the plot (ghost, main and hold traces, reference lines, target) is
-    // rasterised into traceLayer only when one of its inputs changed, and blitted on other paints:
-    // stroking the noisy curves costs far more than a 60 Hz frame allows on every tick.
-    struct TraceLayerKey
+    // Background, grid, sub-20 Hz indicator, watermark and everything inside the plot (ghost, main
+    // and hold traces, reference lines, target) are composed into sceneImage only when one of
+    // their inputs changed, and blitted on other paints: rasterising the noisy curves costs far
+    // more than a 60 Hz frame allows on every tick.
+    struct SceneKey
     {
         juce::uint32 pathGeneration = 0;
         float scale = 0.0f;
@@ -241,12 +243,20 @@ private:
         float brightness = 0.0f, slope = 0.0f;
         juce::uint32 flags = 0;
         std::array<ReferenceLine, 4> lines;
+        juce::uint32 gridGeneration = 0, background = 0;
+        float subsonicLevel = 0.0f;
+        int channelMode = 0;
 
-        bool operator== (const TraceLayerKey& other) const noexcept;
+        bool operator== (const SceneKey& other) const noexcept;
     };
-    TraceLayerKey makeTraceLayerKey() const;
-    void renderTraceLayer();
+    SceneKey makeSceneKey() const;
+    void renderScene();
     void drawTraces (juce::Graphics& g);
+    // Strokes of the traces go straight into sceneImage (see CurveStroker); widths in component px.
+    void prepareStroke (const juce::Path& plotPath, bool closedToBottom);
+    void strokePrepared (float widthPx, juce::Colour colour);
+    // Fills below the prepared curve in a vertical colour ramp (component y).
+    void fillPrepared (juce::Colour topColour, float topY, juce::Colour bottomColour, float bottomY);
 
     int zoneAt (juce::Point<float> p) const noexcept;
     bool inBandStrip (juce::Point<float> p) const noexcept;
@@ -295,9 +305,11 @@ private:
     std::array<ReferenceLine, numReferenceLines> referenceLines;
     TargetCurve targetCurve;
     ReferenceLineOverlay referenceOverlay;
-    juce::Image traceLayer; // plot-sized, at renderScale
-    TraceLayerKey traceLayerKey;
+    juce::Image sceneImage; // component-sized, at renderScale
+    SceneKey sceneKey;
+    juce::uint32 gridGeneration = 0; // bumped whenever gridImage is rebuilt
     juce::uint32 pathGeneration = 0; // bumped whenever a drawn path is rebuilt or cleared
+    CurveStroker curveStroker;
     bool targetVisible = true;
     PeakHold peakHold;
     juce::Path holdPrimaryPath, holdSecondaryPath, ghostHoldPrimaryPath, ghostHoldSecondaryPath;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -95,10 +96,7 @@ void StereoMeteringPanel::updateGoniometer()
         return;
 
     if (ThemeColours::background != goniometerBackground)
-    {
-        goniometerImage.clear (goniometerImage.getBounds(), ThemeColours::background);
-        goniometerBackground = ThemeColours::background;
-    }
+        clearImage();
 
     fadeGoniometer();
 
@@ -133,6 +131,9 @@ void StereoMeteringPanel::updateGoniometer()
                 auto* pixel = reinterpret_cast<juce::PixelRGB*> (pixels.getPixelPointer (sx, sy));
                 pixel->set (
                     juce::Colour (*pixel).interpolatedWith (trace, splatWeights[dy + 1][dx + 1]).getPixelARGB());
+
+                auto& span = markedSpans[(size_t) sy];
+                span = span.isEmpty() ? juce::Range<int> (sx, sx + 1) : span.getUnionWith ({sx, sx + 1});
             }
     }
 }
@@ -155,21 +156,34 @@ void StereoMeteringPanel::fadeGoniometer()
         return (juce::uint8) (from + (difference * fadeAlpha + rounding) / 255);
     };
 
-    for (int y = 0; y < pixels.height; ++y)
-    {
-        auto* pixel = pixels.getLinePointer (y);
+    const auto isBackground = [&target] (const juce::uint8* pixel) noexcept
+    { return pixel[0] == target[0] && pixel[1] == target[1] && pixel[2] == target[2]; };
 
-        for (int x = 0; x < pixels.width; ++x, pixel += pixels.pixelStride)
+    // Only the marked span of each row can differ from the background.
+    for (int y = 0; y < pixels.height && y < (int) markedSpans.size(); ++y)
+    {
+        auto& span = markedSpans[(size_t) y];
+        int first = span.getEnd(), last = span.getStart() - 1;
+
+        for (int x = span.getStart(); x < span.getEnd(); ++x)
         {
-            // Most pixels already are the background: one three-byte compare skips them.
-            if (pixel[0] == target[0] && pixel[1] == target[1] && pixel[2] == target[2])
+            auto* pixel = pixels.getPixelPointer (x, y);
+            if (isBackground (pixel))
                 continue;
 
             auto* rgb = reinterpret_cast<juce::PixelRGB*> (pixel);
             rgb->setARGB (0xff, step (rgb->getRed(), goniometerBackground.getRed()),
                           step (rgb->getGreen(), goniometerBackground.getGreen()),
                           step (rgb->getBlue(), goniometerBackground.getBlue()));
+
+            if (!isBackground (pixel))
+            {
+                first = std::min (first, x);
+                last = x;
+            }
         }
+
+        span = first <= last ? juce::Range<int> (first, last + 1) : juce::Range<int>();
     }
 }
 
@@ -270,8 +284,40 @@ void StereoMeteringPanel::rebuildImage()
     // Every pixel is opaque: an RGB image is copied where an ARGB one would be blended on each paint.
     const int side = std::max (1, juce::roundToInt ((float) goniometerBounds.getWidth() * renderScale));
     goniometerImage = juce::Image (juce::Image::RGB, side, side, false, juce::NativeImageType());
+    markedSpans.assign ((size_t) side, {});
+    clearImage();
+}
+
+void StereoMeteringPanel::clearImage()
+{
     goniometerImage.clear (goniometerImage.getBounds(), ThemeColours::background);
     goniometerBackground = ThemeColours::background;
+    std::fill (markedSpans.begin(), markedSpans.end(), juce::Range<int>());
+}
+
+juce::Rectangle<int> StereoMeteringPanel::markedArea() const noexcept
+{
+    int top = -1, bottom = -1, left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
+
+    for (int y = 0; y < (int) markedSpans.size(); ++y)
+    {
+        const auto span = markedSpans[(size_t) y];
+        if (span.isEmpty())
+            continue;
+
+        top = top < 0 ? y : top;
+        bottom = y + 1;
+        left = std::min (left, span.getStart());
+        right = std::max (right, span.getEnd());
+    }
+
+    if (top < 0 || renderScale <= 0.0f)
+        return {};
+
+    const auto pixels =
+        juce::Rectangle<float>::leftTopRightBottom ((float) left, (float) top, (float) right, (float) bottom);
+    return ((pixels / renderScale).getSmallestIntegerContainer() + goniometerBounds.getPosition())
+        .getIntersection (goniometerBounds);
 }
 
 bool StereoMeteringPanel::imageCoversBounds() const noexcept
@@ -286,17 +332,22 @@ void StereoMeteringPanel::paint (juce::Graphics& g)
     if (goniometerImage.isValid() && std::abs (getRenderScale() - renderScale) > 0.01f)
         rebuildImage();
 
+    // Outside its marked rows the image holds only the background, so a plain fill paints the
+    // same pixels for less than a copy; the image is copied where points may be. At a fractional
+    // render scale, or before the first update after a theme change, the whole image is drawn.
+    const bool imageCovers = imageCoversBounds();
+    const auto imageArea = !goniometerImage.isValid()                                        ? juce::Rectangle<int>()
+                           : imageCovers && goniometerBackground == ThemeColours::background ? markedArea()
+                                                                                             : goniometerBounds;
     {
-        // The goniometer image is opaque and covers its bounds: filling under it would only be
-        // overwritten, and at render scale 2 that is a third of the panel's pixels.
         const juce::Graphics::ScopedSaveState state (g);
-        if (imageCoversBounds())
-            g.excludeClipRegion (goniometerBounds);
+        if (imageCovers)
+            g.excludeClipRegion (imageArea);
         g.fillAll (ThemeColours::background);
     }
 
     g.setFont (makeMonoFont (fontHeightPx));
-    paintGoniometer (g);
+    paintGoniometer (g, imageArea);
     g.setColour (ThemeColours::border);
     g.fillRect (0, goniometerArea.getBottom(), getWidth(), 1);
     paintCorrelation (g);
@@ -305,7 +356,7 @@ void StereoMeteringPanel::paint (juce::Graphics& g)
     paintWidths (g);
 }
 
-void StereoMeteringPanel::paintGoniometer (juce::Graphics& g) const
+void StereoMeteringPanel::paintGoniometer (juce::Graphics& g, juce::Rectangle<int> imageArea) const
 {
     const auto area = goniometerArea;
     g.setColour (ThemeColours::textDim);
@@ -313,13 +364,12 @@ void StereoMeteringPanel::paintGoniometer (juce::Graphics& g) const
                 true);
 
     const int bx = goniometerBounds.getX(), by = goniometerBounds.getY(), d = goniometerBounds.getWidth();
-    if (!imageCoversBounds())
+    if (!imageArea.isEmpty())
     {
-        g.setColour (ThemeColours::background);
-        g.fillRect (goniometerBounds);
-    }
-    if (goniometerImage.isValid())
+        const juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (imageArea);
         g.drawImage (goniometerImage, goniometerBounds.toFloat());
+    }
 
     g.setColour (ThemeColours::grid.withAlpha (gridAlpha));
     g.fillRect (bx + d / 2, by, 1, d);
@@ -397,8 +447,9 @@ void StereoMeteringPanel::paintWidths (juce::Graphics& g) const
         const int left = x + barInsetPx + band * pitch;
         const float share = bandWidths[(size_t) band];
         const auto colour = ThemeColours::primaryTrace.interpolatedWith (ThemeColours::secondaryTrace, share);
+        // The panel's fill already laid the background under the bars.
         drawLevelBar (g, juce::Rectangle<int> (left + 1, barsTop, pitch - 2, barsHeight).toFloat(), share, colour,
-                      ThemeColours::background);
+                      juce::Colours::transparentBlack);
 
         if (band % 2 == 0)
         {
@@ -412,8 +463,11 @@ void StereoMeteringPanel::paintWidths (juce::Graphics& g) const
 void StereoMeteringPanel::drawLevelBar (juce::Graphics& g, juce::Rectangle<float> area, float level,
                                         juce::Colour colour, juce::Colour background)
 {
-    g.setColour (background);
-    g.fillRect (area);
+    if (!background.isTransparent())
+    {
+        g.setColour (background);
+        g.fillRect (area);
+    }
 
     const float filled = area.getHeight() * juce::jlimit (0.0f, 1.0f, std::isfinite (level) ? level : 0.0f);
     if (filled <= 0.5f)

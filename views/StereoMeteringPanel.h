@@ -62,8 +62,8 @@ public:
     juce::Rectangle<int> getCorrelationArea() const noexcept { return correlationArea; }
     juce::Rectangle<int> getWidthArea() const noexcept { return widthArea; }
 
-    // Background, then a ramp from the colour at alpha 0x4c at the level down to transparent,
-    // capped by a 1 px line in the full colour; level limited to 0 .. 1.
+    // Background (skipped when transparent), then a ramp from the colour at alpha 0x4c at the level
+    // down to transparent, capped by a 1 px line in the full colour; level limited to 0 .. 1.
     static void drawLevelBar (juce::Graphics& g, juce::Rectangle<float> area, float level, juce::Colour colour,
                               juce::Colour background);
 
@@ -85,9 +85,11 @@ private:
     float windowCorrelation() const noexcept;
     void updateBandWidths();
     void rebuildImage();
+    void clearImage();
+    juce::Rectangle<int> markedArea() const noexcept;
     bool imageCoversBounds() const noexcept;
 
-    void paintGoniometer (juce::Graphics& g) const;
+    void paintGoniometer (juce::Graphics& g, juce::Rectangle<int> imageArea) const;
     void paintCorrelation (juce::Graphics& g) const;
     void paintWidths (juce::Graphics& g) const;
 
@@ -97,6 +99,9 @@ private:
     juce::Image goniometerImage;
     juce::Rectangle<int> goniometerBounds;
     juce::Colour goniometerBackground{0x00000000};
+    // Per image row, the columns that may differ from the background (physical pixels); rows
+    // outside them are skipped by the fade and filled instead of copied when painting.
+    std::vector<juce::Range<int>> markedSpans;
     float renderScale = 0.0f;
     float correlation = 0.0f;
     std::array<float, numBands> bandWidths{};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -94,6 +95,20 @@ namespace
         EXPECT_NE (InputCheck::parseXmlFile (file.getFile(), {1000, 4}), nullptr);
         EXPECT_EQ (InputCheck::parseXmlFile (file.getFile(), {100, 4}), nullptr);
         EXPECT_EQ (InputCheck::parseXmlFile (file.getFile().getSiblingFile ("absent.xml"), {1000, 4}), nullptr);
+    }
+
+    // A FIFO under a preset or curve name would block the reader forever on open or read.
+    TEST (InputCheck, OnlyRegularFilesAreRead)
+    {
+        const auto folder = juce::File::createTempFile ("fifo");
+        ASSERT_TRUE (folder.createDirectory());
+        const auto fifo = folder.getChildFile ("x.xml");
+        ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+        EXPECT_EQ (InputCheck::parseXmlFile (fifo, {1000, 4}), nullptr);
+        EXPECT_FALSE (InputCheck::parseJsonFile (fifo, {1000, 4}).has_value());
+        EXPECT_EQ (InputCheck::parseXmlFile (folder, {1000, 4}), nullptr);
+        folder.deleteRecursively();
     }
 
     class RefusedJson : public ::testing::TestWithParam<Case>

@@ -174,3 +174,39 @@ TEST (SettingsStore, AnUnreadableFileIsNeverOverwritten)
     EXPECT_EQ (loadUiTheme(), 2);
     EXPECT_TRUE (getSettingsFile().getChildFile ("keep").existsAsFile());
 }
+
+TEST (SettingsStore, OpenSettingsWritesBackOnlyWhatItsHolderChanged)
+{
+    TemporaryHome home;
+    saveUiTheme (0);
+    useSettings ([] (juce::PropertiesFile& s) { s.setValue ("gone", 1); });
+
+    {
+        auto settings = openSettings();
+        EXPECT_EQ (settings->getIntValue (SettingsKeys::uiTheme, 2), 0);
+        settings->setValue (SettingsKeys::editorWidth, 1234);
+        settings->removeValue ("gone");
+        saveUiTheme (1); // written by someone else while the copy is held
+    }
+
+    int width = 0;
+    int height = 0;
+    loadEditorSize (width, height);
+    EXPECT_EQ (width, 1234);
+    EXPECT_EQ (loadUiTheme(), 1) << "the holder's stale copy does not undo another write";
+    bool gone = false;
+    useSettings ([&] (juce::PropertiesFile& s) { gone = !s.containsKey ("gone"); });
+    EXPECT_TRUE (gone);
+}
+
+TEST (SettingsStore, AnEmptyFileReadsAsNoSettings)
+{
+    TemporaryHome home;
+    ASSERT_TRUE (getSettingsFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE (getSettingsFile().create());
+
+    EXPECT_EQ (loadUiTheme(), 2);
+    saveUiTheme (0);
+    EXPECT_EQ (loadUiTheme(), 0);
+    EXPECT_TRUE (filesKeptAside().isEmpty()) << "nothing to keep";
+}

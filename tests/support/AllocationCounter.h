@@ -37,10 +37,10 @@ namespace allocationcount
         return installed;
     }
 
-    /** The same as installAllocationHooks, under the name some callers use. */
+    /** The hooks are present and installed. */
     inline bool isAvailable()
     {
-        return installAllocationHooks();
+        return hooksAvailable() && installAllocationHooks();
     }
 
     struct CountAllocations

@@ -246,6 +246,52 @@ namespace
                                                SampleCase{"TransientTonalNaN", 2, fnan, fnan, 0.0f, 0.0f}),
                               [] (const auto& info) { return std::string (info.param.name); });
 
+    TEST (Oscilloscope, ChannelModeChangeRestartsTheTransientEnvelopes)
+    {
+        OscilloscopeView view;
+        prepare (view);
+        view.setChannelMode (2);
+        feed (view, constant (0.5f, 0.5f), 0, 20000);
+        EXPECT_LT (Probe::primary (view)[19999], 0.25f) << "a steady signal has become tonal";
+
+        view.setChannelMode (2);
+        pushAndTick (view, constant (0.5f, 0.5f), 20000, 100);
+        // Both envelopes start from 0: t = (0.02 - 0.0003) / 0.02 of the first sample is transient.
+        EXPECT_FLOAT_EQ (Probe::primary (view)[20000], 0.985f * 0.5f);
+        EXPECT_NEAR (Probe::secondary (view)[20000], 0.015f * 0.5f, 1.0e-6f);
+    }
+
+    struct BrightnessCase
+    {
+        const char* name;
+        float brightness;
+        int expectedMaxAlpha;
+        float expectedHsbBrightness; // of the primary trace's opaque pixels
+    };
+
+    TEST (Oscilloscope, BrightnessScalesSpectralTraceOpacityAndLightness)
+    {
+        const BrightnessCase cases[]{{"zero hides the traces", 0.0f, 0, 0.0f},
+                                     {"one keeps the hue colour", 1.0f, 255, 0.95f},
+                                     {"two lifts the lightness to full", 2.0f, 255, 1.0f}};
+
+        for (const auto& c : cases)
+        {
+            OscilloscopeView view;
+            prepare (view);
+            view.setVerticalScale (1.0f);
+            view.setSpectralColouring (true);
+            view.setBrightness (c.brightness);
+            feed (view, constant (0.5f, 0.5f), 0, 12000); // primary at row 121, secondary at 242
+            controltest::render (view);
+
+            const auto& traces = Probe::traceImage (view);
+            EXPECT_EQ (controltest::maxAlpha (traces), c.expectedMaxAlpha) << c.name;
+            if (c.expectedMaxAlpha > 0)
+                EXPECT_NEAR (traces.getPixelAt (100, 121).getBrightness(), c.expectedHsbBrightness, 0.01f) << c.name;
+        }
+    }
+
     //==============================================================================
     // The incremental drawing of a playing host must give the picture of recomputing and redrawing
     // the whole elapsed period on every tick.
@@ -345,6 +391,15 @@ namespace
         EXPECT_TRUE (controltest::pixelIs (image, 300, plotY + 100, ThemeColours::background))
             << "away from traces and grid";
         EXPECT_TRUE (controltest::pixelIs (image, 20, plotY + 100, ThemeColours::background));
+
+        // Columns drawn by later ticks reach the screen without a full redraw.
+        feed (view, constant (-0.5f, -0.5f), 23000, 1000); // the last 1000 positions, row 363
+        const auto later = controltest::render (view);
+        const int x = 40 + plotWidth - 10;
+        EXPECT_TRUE (controltest::pixelIs (later, x, plotY + 363, ThemeColours::primaryTrace));
+        EXPECT_FALSE (controltest::near (later.getPixelAt (x, plotY + 121), ThemeColours::primaryTrace, 8))
+            << "old trace left behind";
+        EXPECT_TRUE (controltest::pixelIs (later, 300, plotY + 121, ThemeColours::primaryTrace));
     }
 
     TEST_P (ScopeRendering, SpectralColouringPaintsTheCentroidHue)

@@ -43,22 +43,6 @@ namespace
         return allocationCount;
     }
 
-    // FFTW allocates a scratch buffer inside some transforms; the analyser's own road must add nothing
-    // to what the engine takes per frame.
-    int engineAllocationsPerFrame()
-    {
-        SpectrumEngine engine;
-        engine.prepare (SpectrumEngine::defaultFftOrder, -90.0f);
-        engine.setSampleRate (sampleRate);
-        engine.channelMode = 2;
-        engine.setSmoothingMode (2);
-        const auto size = (size_t) engine.getFftSize();
-        std::vector<float> left (size, 0.1f), right (size, -0.1f);
-        std::vector<float> primary ((size_t) engine.getNumBins(), -90.0f), secondary = primary;
-        engine.processFrame (left, right, 0, primary, secondary);
-        return countAllocations ([&] { engine.processFrame (left, right, 0, primary, secondary); });
-    }
-
 } // namespace
 
 TEST (SpectrumAnalyzerAllocation, TicksAllocateNothingOnceSizesAreSet)
@@ -101,14 +85,14 @@ TEST (SpectrumAnalyzerAllocation, TicksAllocateNothingOnceSizesAreSet)
 
     feedAndTick (20, false); // paths reach their working size
     const int frames = a.getMainFrameCount(), ghostFrames = a.getGhostFrameCount();
-    const int counted = feedAndTick (30, true);
-    const int framesAnalysed = a.getMainFrameCount() - frames + a.getGhostFrameCount() - ghostFrames;
-    EXPECT_GT (framesAnalysed, 10) << "the counted ticks must analyse frames";
-    EXPECT_EQ (counted, framesAnalysed * engineAllocationsPerFrame()) << "over " << framesAnalysed << " frames";
+    EXPECT_EQ (feedAndTick (30, true), 0);
+    EXPECT_GT (a.getMainFrameCount(), frames + 5) << "the counted ticks must analyse frames";
+    EXPECT_GT (a.getGhostFrameCount(), ghostFrames + 5);
 }
 
-// Paint cannot be free of allocations with JUCE's software renderer (edge tables, stroked outlines,
-// gradient fills and glyph runs are allocated per call), but it must rebuild none of the caches:
+// Paint cannot be free of allocations with JUCE 7's software renderer (every saved graphics state,
+// even inside fillAll, and every edge table, gradient fill and glyph run is a heap object), but it
+// must rebuild none of the caches:
 // the grid image in particular stays as it is from one paint to the next.
 TEST (SpectrumAnalyzerAllocation, RepeatedPaintsRebuildNoCache)
 {
@@ -130,13 +114,39 @@ TEST (SpectrumAnalyzerAllocation, RepeatedPaintsRebuildNoCache)
     juce::Graphics g (image);
     a.paint (g);
 
-    watchedSize = (size_t) width * 4 * height; // the grid image's pixels at render scale 1
+    // The grid image's pixels at render scale 1: opaque RGB, rows padded to 4 bytes.
+    watchedSize = (size_t) ((width * 3 + 3) & ~3) * (size_t) height;
     countAllocations ([&] { a.updateLayout(); });
     ASSERT_EQ (watchedCount, 1) << "a layout builds one grid image of this size";
 
+    countAllocations ([&] { a.paint (g); }); // composes the picture anew over the new grid
+    EXPECT_EQ (watchedCount, 0) << "paint rebuilt the grid image";
     const int first = countAllocations ([&] { a.paint (g); });
     EXPECT_EQ (watchedCount, 0) << "paint rebuilt the grid image";
     const int second = countAllocations ([&] { a.paint (g); });
     EXPECT_EQ (watchedCount, 0) << "paint rebuilt the grid image";
     EXPECT_EQ (first, second) << "every paint does the same work";
+}
+
+// FFTW's real-input plans allocate a scratch buffer on every call, which the engine must not use.
+TEST (SpectrumAnalyzerAllocation, EngineFramesAllocateNothingAtEverySizeAndMode)
+{
+    if (!installHooks())
+        GTEST_SKIP() << "needs the address or thread sanitizer runtime";
+
+    for (int order = SpectrumEngine::minFftOrder; order <= SpectrumEngine::maxFftOrder; ++order)
+        for (int mode : {0, 1, 2})
+        {
+            SpectrumEngine engine;
+            engine.prepare (order, -90.0f);
+            engine.setSampleRate (sampleRate);
+            engine.channelMode = mode;
+            engine.setSmoothingMode (1);
+            const auto size = (size_t) engine.getFftSize();
+            std::vector<float> left (size, 0.1f), right (size, -0.1f);
+            std::vector<float> primary ((size_t) engine.getNumBins(), -90.0f), secondary = primary;
+            engine.processFrame (left, right, 0, primary, secondary);
+            EXPECT_EQ (countAllocations ([&] { engine.processFrame (left, right, 3, primary, secondary); }), 0)
+                << "order " << order << ", mode " << mode;
+        }
 }

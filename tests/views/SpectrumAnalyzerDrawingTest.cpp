@@ -145,5 +145,42 @@ TEST (SpectrumAnalyzerDrawingRules, FullscreenButtonSitsInTheCornerAndReportsIts
     EXPECT_EQ (states.size(), 1u) << "setting the state does not notify";
 }
 
+// Energy below 20 Hz lights the plot's left edge: fast up, slow down.
+TEST (SpectrumAnalyzerDrawingRules, SubsonicEnergyLightsTheLeftEdgeAndFadesSlowly)
+{
+    SizedAnalyser s;
+    auto& a = s.analyser;
+    SineSource rumble{12.0, 0.5};
+    s.warmUp (rumble);
+
+    for (int t = 0; t < 12; ++t)
+    {
+        pushSine (a, rumble, 768);
+        tick (a);
+    }
+
+    // A -6 dB mid at 12 Hz: (-6 + 20) / 19 of the full glow, reached within a few frames.
+    const float lit = a.getSubsonicLevel();
+    EXPECT_NEAR (lit, 14.0f / 19.0f, 0.03f);
+
+    const auto P = a.getPlotBounds();
+    const auto image = controltest::render (a);
+    const auto edge = image.getPixelAt ((int) P.getX() + 2, (int) P.getCentreY());
+    EXPECT_GT (edge.getRed() - edge.getBlue(), 40) << controltest::describe (edge) << ": red-orange glow at the edge";
+
+    // Silence, with the spectrum dropping at once: the glow loses 5 % per frame. 30 ticks bring 11
+    // frames, the last 7 or more of them without any rumble left in the window.
+    a.setDecay (0.0f);
+    SineSource silence{12.0, 0.0};
+    for (int t = 0; t < 30; ++t)
+    {
+        pushSine (a, silence, 768);
+        tick (a);
+    }
+
+    EXPECT_LT (a.getSubsonicLevel(), 0.75f * lit);
+    EXPECT_GT (a.getSubsonicLevel(), 0.5f * lit) << "the glow fades over many frames";
+}
+
 INSTANTIATE_TEST_SUITE_P (Themes, SpectrumAnalyzerDrawing, testing::ValuesIn (controltest::allThemes),
                           controltest::themeName);

@@ -1,6 +1,7 @@
 #include "views/SpectrumAnalyzer.h"
 #include "views/TargetCurveFiles.h"
 
+#include "../ui/ControlTestSupport.h"
 #include "SpectrumAnalyzerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,6 @@ using namespace spectrumtest;
 
 namespace
 {
-    juce::Image render (SpectrumAnalyzer& a)
-    {
-        juce::Image image (juce::Image::ARGB, a.getWidth(), a.getHeight(), true);
-        juce::Graphics g (image);
-        a.paintEntireComponent (g, true);
-        return image;
-    }
-
     // The level a path built in plot coordinates shows at plot x, read off its flattened segments.
     std::optional<float> pathYAt (const juce::Path& path, float x)
     {
@@ -137,9 +130,9 @@ TEST_F (SpectrumTargetCurve, SavedHoldLoadsBackOntoTheHoldCurves)
     }
 
     // The dashes are drawn: rendering with and without the target differs near the 1 kHz peak.
-    const auto withTarget = render (analyser);
+    const auto withTarget = controltest::render (analyser);
     analyser.setTargetVisible (false);
-    const auto without = render (analyser);
+    const auto without = controltest::render (analyser);
     int changed = 0;
     const auto x1k = (int) (plot.getX() + analyser.getAxis().toPosition (1000.0f, plot.getWidth()));
     for (int x = x1k - 40; x < x1k + 40; ++x)

@@ -22,9 +22,10 @@ namespace
     // A panel whose ticks the test drives; each update brings one whole window of new samples.
     struct Driven
     {
-        explicit Driven (int width = 300, int height = 600)
+        explicit Driven (int width = 300, int height = 600, float renderScale = 1.0f)
         {
             panel.stopTimer();
+            panel.setTransform (juce::AffineTransform::scale (renderScale)); // what getRenderScale reads
             panel.setSize (width, height);
             panel.setSampleRate (48000.0);
         }
@@ -297,6 +298,57 @@ namespace
         image = controltest::render (d.panel);
         // Beside the vertical grid line at x 150, which is drawn over the point.
         EXPECT_TRUE (controltest::pixelIs (image, 149, 98, ThemeColours::primaryTrace, 3));
+    }
+
+    class GoniometerPaint : public testing::TestWithParam<float>
+    {
+    };
+
+    // Paint copies the image only where points may be and fills the rest; no point may be lost.
+    TEST_P (GoniometerPaint, EveryPointOfTheImageReachesTheScreen)
+    {
+        const float scale = GetParam();
+        Driven d (300, 600, scale);
+        d.update ([] (int i) { return std::pair (0.5f + 0.1f * noiseAt (i), 0.1f * noiseAt (i, 4)); }, 3);
+
+        juce::Image screen (juce::Image::ARGB, juce::roundToInt (300 * scale), juce::roundToInt (600 * scale), true);
+        {
+            juce::Graphics g (screen);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            d.panel.paintEntireComponent (g, true);
+        }
+
+        const auto& image = d.panel.getGoniometerImage();
+        ASSERT_EQ (image.getWidth(), juce::roundToInt (280 * scale));
+        const int originX = juce::roundToInt (10 * scale), originY = juce::roundToInt (20 * scale);
+        int points = 0, lost = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y) != ThemeColours::background)
+                {
+                    ++points;
+                    lost += screen.getPixelAt (originX + x, originY + y) == ThemeColours::background ? 1 : 0;
+                }
+
+        EXPECT_GT (points, 100);
+        EXPECT_EQ (lost, 0) << "image pixels painted over with the background";
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Scales, GoniometerPaint, testing::Values (1.0f, 2.0f),
+                              [] (const auto& info) { return "Scale" + std::to_string ((int) info.param); });
+
+    TEST (StereoMeteringPanel, HoverHintLivesWhileThePointerIsOver)
+    {
+        Driven d;
+        HintManager hints;
+        d.panel.setHintManager (&hints);
+        const auto e = controltest::eventAt (d.panel, 100.0f, 100.0f);
+
+        d.panel.mouseEnter (e);
+        EXPECT_EQ (hints.getCurrentHint().key, juce::String ("DRAG"));
+        d.panel.mouseExit (e);
+        EXPECT_EQ (hints.getNumHints(), 0u);
     }
 
     TEST (StereoMeteringPanel, TickAllocatesNothingOnceSized)
