@@ -1,6 +1,7 @@
 #include "views/CurveStroker.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -106,8 +107,13 @@ void CurveStroker::strokeColumns (juce::Image::BitmapData& data, Blend blend, fl
     const auto endColumn = std::min ((int) top.size(), clip.getRight());
     const auto clipTop = (float) clip.getY(), clipBottom = (float) clip.getBottom();
     const auto radius = 0.5f * widthPx;
-    const auto reach = (int) std::floor (radius);
+    const auto reach = std::min ((int) std::floor (radius), maxReach);
     const auto premultiplied = colour.getPixelARGB();
+
+    // The brush's half height at each column distance, the same for every column.
+    std::array<float, 2 * maxReach + 1> halfHeights{};
+    for (int d = -reach; d <= reach; ++d)
+        halfHeights[(size_t) (d + reach)] = std::sqrt (std::max (0.0f, radius * radius - (float) (d * d)));
 
     for (int c = firstColumn; c < endColumn; ++c)
     {
@@ -118,7 +124,7 @@ void CurveStroker::strokeColumns (juce::Image::BitmapData& data, Blend blend, fl
             const auto n = c + d;
             if (n < 0 || n >= (int) top.size() || top[(size_t) n] > bottom[(size_t) n])
                 continue;
-            const auto halfHeight = std::sqrt (std::max (0.0f, radius * radius - (float) (d * d)));
+            const auto halfHeight = halfHeights[(size_t) (d + reach)];
             runStart = std::min (runStart, top[(size_t) n] - halfHeight);
             runEnd = std::max (runEnd, bottom[(size_t) n] + halfHeight);
         }
@@ -147,34 +153,56 @@ void CurveStroker::fillBelow (juce::Image& image, juce::Colour topColour, float 
     // The area under a straight piece of curve across a column starts at its mean height.
     const auto endColumn = std::min ((int) top.size(), clip.getRight());
     edges.resize ((size_t) std::max (0, endColumn - clip.getX()));
-    auto highest = none;
+    FillExtent extent;
     for (int c = clip.getX(); c < endColumn; ++c)
     {
         const auto t = top[(size_t) c], b = bottom[(size_t) c];
+        const auto i = c - clip.getX();
         const auto edge = t > b ? none : 0.5f * (t + b);
-        edges[(size_t) (c - clip.getX())] = edge;
-        highest = std::min (highest, edge);
+        edges[(size_t) i] = edge;
+        if (edge == none)
+            continue;
+        extent.contiguous = extent.contiguous && (extent.last < 0 || extent.last == i - 1);
+        extent.first = extent.last < 0 ? i : extent.first;
+        extent.last = i;
+        extent.highest = std::min (extent.highest, edge);
+        extent.lowest = std::max (extent.lowest, edge);
     }
-    if (!(highest < (float) clip.getBottom()))
+    if (!(extent.highest < (float) clip.getBottom()))
         return;
 
     // Row by row, so the image is walked in memory order.
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    const auto firstRow = (int) std::floor (std::max ((float) clip.getY(), highest));
     withBlend (data, [&] (auto blend)
-               { fillRows (data, blend, topColour, rampTopY, bottomColour, rampBottomY, clip, firstRow); });
+               { fillRows (data, blend, topColour, rampTopY, bottomColour, rampBottomY, clip, extent); });
 }
 
 template <typename Blend>
 void CurveStroker::fillRows (juce::Image::BitmapData& data, Blend blend, juce::Colour topColour, float rampTopY,
                              juce::Colour bottomColour, float rampBottomY, juce::Rectangle<int> clip,
-                             int firstRow) const
+                             const FillExtent& extent) const
 {
     const auto span = rampBottomY - rampTopY;
+    const auto bottomRow = (float) clip.getBottom();
+    const auto firstRow = (int) std::floor (std::max ((float) clip.getY(), extent.highest));
+    // From here down every column the curve crosses is covered, in one unbroken run.
+    const auto solidFrom = extent.contiguous ? (int) std::ceil (std::min (extent.lowest, bottomRow)) : clip.getBottom();
+
     for (int row = firstRow; row < clip.getBottom(); ++row)
     {
         const auto t = span != 0.0f ? juce::jlimit (0.0f, 1.0f, ((float) row + 0.5f - rampTopY) / span) : 0.0f;
         const auto colour = topColour.interpolatedWith (bottomColour, t).getPixelARGB();
+        if (colour.getAlpha() == 0)
+            continue;
+
+        if (row >= solidFrom)
+        {
+            auto* pixel = data.getPixelPointer (clip.getX() + extent.first, row);
+            for (int i = extent.first; i <= extent.last; ++i, pixel += data.pixelStride)
+                blend (pixel, colour, 1.0f);
+            continue;
+        }
+
         auto* pixel = data.getPixelPointer (clip.getX(), row);
         const auto rowTop = (float) row, rowBottom = (float) row + 1.0f;
         for (const auto edge : edges)

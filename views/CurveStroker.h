@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <limits>
 #include <vector>
 
 /** Strokes and fills the analyser's curves straight into an ARGB or RGB image. The curves run
@@ -15,6 +16,7 @@
 class CurveStroker final
 {
 public:
+    static constexpr int maxReach = 16; // columns a brush reaches to each side: strokes up to 33 px
     CurveStroker() = default;
 
     // Flattens path, transformed into image pixels, into the per-column spans of its centre line.
@@ -34,13 +36,21 @@ public:
                     float rampBottomY, juce::Rectangle<int> clip);
 
 private:
+    struct FillExtent
+    {
+        int first = -1, last = -1; // columns (relative to the clip) the curve crosses
+        bool contiguous = true;
+        float highest = std::numeric_limits<float>::max(), lowest = -std::numeric_limits<float>::max();
+    };
+
     void addSegment (float x1, float y1, float x2, float y2);
     template <typename Blend>
     void strokeColumns (juce::Image::BitmapData& data, Blend blend, float widthPx, juce::Colour colour,
                         juce::Rectangle<int> clip) const;
     template <typename Blend>
     void fillRows (juce::Image::BitmapData& data, Blend blend, juce::Colour topColour, float rampTopY,
-                   juce::Colour bottomColour, float rampBottomY, juce::Rectangle<int> clip, int firstRow) const;
+                   juce::Colour bottomColour, float rampBottomY, juce::Rectangle<int> clip,
+                   const FillExtent& extent) const;
 
     std::vector<float> top, bottom; // per column; top > bottom where the curve does not pass
     std::vector<float> edges;       // scratch of fillBelow()

@@ -423,6 +423,7 @@ bool SpectrumAnalyzer::loadTargetCurveFile (const juce::File& file)
         targetCurve.clear();
     }
     ++pathGeneration;
+    ++targetGeneration;
     if (loaded)
         rebuildTargetPaths();
     repaint();
@@ -433,6 +434,7 @@ void SpectrumAnalyzer::rebuildTargetPaths()
 {
     if (!targetCurve.loaded)
         return;
+    ++targetGeneration;
     targetCurve.mapToBins (fftSize, numBins, sampleRate);
     targetCurve.rebuildPaths (plotBounds.getWidth(), plotBounds.getHeight(),
                               [this] (juce::Path& path, const std::vector<float>& db, float height, bool closed)
@@ -443,6 +445,7 @@ void SpectrumAnalyzer::clearTargetCurve()
 {
     targetCurve.clear();
     ++pathGeneration;
+    ++targetGeneration;
     repaint();
 }
 
@@ -983,7 +986,10 @@ void SpectrumAnalyzer::renderScene()
 {
     if (!sceneImage.isValid() || sceneImage.getWidth() != gridImage.getWidth() ||
         sceneImage.getHeight() != gridImage.getHeight())
+    {
         sceneImage = makeOpaqueImage (getWidth(), getHeight(), renderScale);
+        ++sceneGeneration;
+    }
 
     {
         const juce::Image::BitmapData from (gridImage, juce::Image::BitmapData::readOnly);
@@ -1016,9 +1022,13 @@ void SpectrumAnalyzer::renderScene()
 
     if (P.getWidth() >= 1.0f && P.getHeight() >= 1.0f)
     {
-        juce::Graphics::ScopedSaveState clipState (g);
-        g.reduceClipRegion (P.toNearestInt());
-        drawTraces (g);
+        const auto key = makeGuideKey();
+        if (guideSceneGeneration != sceneGeneration || !(key == guideKey))
+        {
+            renderGuides();
+            guideKey = key;
+        }
+        drawTraces();
     }
 }
 
@@ -1068,8 +1078,8 @@ SpectrumAnalyzer::SceneKey SpectrumAnalyzer::makeSceneKey() const
     return key;
 }
 
-// In component coordinates, inside the clip to the plot.
-void SpectrumAnalyzer::drawTraces (juce::Graphics& g)
+// Straight into sceneImage, each piece cut at the plot.
+void SpectrumAnalyzer::drawTraces()
 {
     const auto& P = plotBounds;
 
@@ -1090,33 +1100,96 @@ void SpectrumAnalyzer::drawTraces (juce::Graphics& g)
     }
 
     if (secondaryVisible)
-        drawMainTrace (g, secondaryPath, mainSecondary(), false);
+        drawMainTrace (secondaryPath, mainSecondary(), false);
     if (primaryVisible)
-        drawMainTrace (g, primaryPath, mainPrimary(), true);
+        drawMainTrace (primaryPath, mainPrimary(), true);
 
     if (peakHold.enabled)
     {
         if (ghostVisible)
         {
             if (secondaryVisible)
-                drawHoldTrace (g, ghostHoldSecondaryPath, ghostSecondary());
+                drawHoldTrace (ghostHoldSecondaryPath, ghostSecondary());
             if (primaryVisible)
-                drawHoldTrace (g, ghostHoldPrimaryPath, ghostPrimary());
+                drawHoldTrace (ghostHoldPrimaryPath, ghostPrimary());
         }
 
         if (secondaryVisible)
-            drawHoldTrace (g, holdSecondaryPath, mainSecondary());
+            drawHoldTrace (holdSecondaryPath, mainSecondary());
         if (primaryVisible)
-            drawHoldTrace (g, holdPrimaryPath, mainPrimary());
+            drawHoldTrace (holdPrimaryPath, mainPrimary());
     }
 
-    drawReferenceLines (g);
-
-    if (targetCurve.loaded && targetVisible)
-        drawTargetCurve (g);
+    blendGuides();
 }
 
-void SpectrumAnalyzer::drawMainTrace (juce::Graphics& g, const juce::Path& path, juce::Colour c, bool isPrimary)
+SpectrumAnalyzer::SceneKey SpectrumAnalyzer::makeGuideKey() const
+{
+    auto key = makeSceneKey();
+    key.pathGeneration = targetGeneration;
+    key.subsonicLevel = 0.0f;
+    key.channelMode = 0;
+    key.background = 0;
+    return key;
+}
+
+// The reference lines and the target change far less often than the traces, but rasterising their
+// outlines costs as much as all the traces together. They are drawn once into a scratch layer and
+// kept as the list of pixels they touch, which each new scene blends in.
+void SpectrumAnalyzer::renderGuides()
+{
+    guidePixels.clear();
+    guideSceneGeneration = sceneGeneration;
+    const auto scaleX = (float) sceneImage.getWidth() / (float) getWidth();
+    const auto scaleY = (float) sceneImage.getHeight() / (float) getHeight();
+    const auto area = plotBounds.toNearestInt()
+                          .toFloat()
+                          .transformedBy (juce::AffineTransform::scale (scaleX, scaleY))
+                          .toNearestInt()
+                          .getIntersection (sceneImage.getBounds());
+    if (area.isEmpty())
+        return;
+
+    if (!guideLayer.isValid() || guideLayer.getBounds() != area.withZeroOrigin())
+        guideLayer = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    else
+        guideLayer.clear (guideLayer.getBounds());
+
+    {
+        juce::Graphics g (guideLayer);
+        g.addTransform (
+            juce::AffineTransform::scale (scaleX, scaleY).translated ((float) -area.getX(), (float) -area.getY()));
+        drawReferenceLines (g);
+        if (targetCurve.loaded && targetVisible)
+            drawTargetCurve (g);
+    }
+
+    const juce::Image::BitmapData layer (guideLayer, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData scene (sceneImage, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < layer.height; ++y)
+        for (int x = 0; x < layer.width; ++x)
+        {
+            const auto pixel = *reinterpret_cast<const juce::PixelARGB*> (layer.getPixelPointer (x, y));
+            if (pixel.getAlpha() != 0)
+                guidePixels.push_back (
+                    {(size_t) (scene.getPixelPointer (area.getX() + x, area.getY() + y) - scene.data), pixel});
+        }
+}
+
+void SpectrumAnalyzer::blendGuides()
+{
+    if (guideSceneGeneration != sceneGeneration) // the offsets belong to an image that is gone
+        return;
+    juce::Image::BitmapData scene (sceneImage, juce::Image::BitmapData::readWrite);
+    if (scene.pixelFormat == juce::Image::RGB)
+        for (const auto& [offset, pixel] : guidePixels)
+            reinterpret_cast<juce::PixelRGB*> (scene.data + offset)->blend (pixel);
+    else
+        for (const auto& [offset, pixel] : guidePixels)
+            reinterpret_cast<juce::PixelARGB*> (scene.data + offset)->blend (pixel);
+}
+
+void SpectrumAnalyzer::drawMainTrace (const juce::Path& path, juce::Colour c, bool isPrimary)
 {
     if (path.isEmpty())
         return;
@@ -1153,7 +1226,7 @@ void SpectrumAnalyzer::drawMainTrace (juce::Graphics& g, const juce::Path& path,
     strokePrepared (1.0f, bright (c, b).withAlpha (scaledAlpha (c, b)));
 }
 
-void SpectrumAnalyzer::drawHoldTrace (juce::Graphics&, const juce::Path& path, juce::Colour c)
+void SpectrumAnalyzer::drawHoldTrace (const juce::Path& path, juce::Colour c)
 {
     if (path.isEmpty())
         return;

@@ -216,8 +216,8 @@ private:
     int hoveredBin() const noexcept;
     float binHz() const noexcept;
 
-    void drawMainTrace (juce::Graphics& g, const juce::Path& path, juce::Colour c, bool isPrimary);
-    void drawHoldTrace (juce::Graphics& g, const juce::Path& path, juce::Colour c);
+    void drawMainTrace (const juce::Path& path, juce::Colour c, bool isPrimary);
+    void drawHoldTrace (const juce::Path& path, juce::Colour c);
     void drawHistoryBars (juce::Graphics& g);
     void drawFreeAudition (juce::Graphics& g);
     void drawBandOverlays (juce::Graphics& g);
@@ -250,8 +250,11 @@ private:
         bool operator== (const SceneKey& other) const noexcept;
     };
     SceneKey makeSceneKey() const;
+    SceneKey makeGuideKey() const; // the scene's inputs that reach the reference lines and the target
     void renderScene();
-    void drawTraces (juce::Graphics& g);
+    void renderGuides();
+    void blendGuides();
+    void drawTraces();
     // Strokes of the traces go straight into sceneImage (see CurveStroker); widths in component px.
     void prepareStroke (const juce::Path& plotPath, bool closedToBottom);
     void strokePrepared (float widthPx, juce::Colour colour);
@@ -310,6 +313,11 @@ private:
     juce::uint32 gridGeneration = 0; // bumped whenever gridImage is rebuilt
     juce::uint32 pathGeneration = 0; // bumped whenever a drawn path is rebuilt or cleared
     CurveStroker curveStroker;
+    juce::Image guideLayer;                                      // scratch of renderGuides
+    std::vector<std::pair<size_t, juce::PixelARGB>> guidePixels; // byte offset in sceneImage, colour
+    SceneKey guideKey;
+    juce::uint32 targetGeneration = 0;                          // bumped whenever the target's curves change
+    juce::uint32 sceneGeneration = 0, guideSceneGeneration = 0; // sceneImage allocations; the one guidePixels index
     bool targetVisible = true;
     PeakHold peakHold;
     juce::Path holdPrimaryPath, holdSecondaryPath, ghostHoldPrimaryPath, ghostHoldSecondaryPath;

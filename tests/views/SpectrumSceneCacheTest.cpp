@@ -50,6 +50,8 @@ namespace
         {"targetCleared", [] (SpectrumAnalyzer& a) { a.clearTargetCurve(); }},
         {"channelMode", [] (SpectrumAnalyzer& a) { a.setChannelMode (2); }},
         {"leftClickReset", [] (SpectrumAnalyzer& a) { a.resetAnalysis(); }},
+        {"resizedSmaller", [] (SpectrumAnalyzer& a) { a.setSize (700, 300); }},
+        {"renderScale", [] (SpectrumAnalyzer& a) { a.setFixedRenderScale (2.0f); }},
         {"theme",
          [] (SpectrumAnalyzer& a)
          {
