@@ -1,4 +1,5 @@
 #include "engine/VornalisAudioProcessor.h"
+#include "editor/VornalisAudioProcessorEditor.h"
 #include "engine/ParameterLayout.h"
 #include "engine/PluginState.h"
 
@@ -165,8 +166,7 @@ juce::AudioProcessorEditor* VornalisAudioProcessor::createEditor()
     if (analytics != nullptr)
         analytics->trackEvent (AnalyticsEvent::editorOpened());
 
-    // JUCE's generic editor stands in until the product's own editor exists.
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VornalisAudioProcessorEditor (*this);
 }
 
 bool VornalisAudioProcessor::hasEditor() const

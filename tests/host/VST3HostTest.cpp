@@ -218,3 +218,53 @@ TEST (VST3Host, StateRoundTripIsByteIdenticalAndRestoresTheProcessor)
     }
     EXPECT_NEAR (peak, 0.5f, 0.02f) << "the restored test-signal settings drive the processor";
 }
+
+TEST (VST3Host, TheSingleProgramIsListedByName)
+{
+    // A program list whose only entry has no name shows as a blank entry in hosts.
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_EQ (plugin->getNumPrograms(), 1);
+    EXPECT_EQ (plugin->getProgramName (0), "Default");
+}
+
+// The product's own editor opens in a host window at its stored size and closes again, twice,
+// while blocks run between the steps, as when a user opens and closes it during playback.
+TEST (VST3Host, OpensAndClosesItsEditorWhileProcessing)
+{
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+    plugin->prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (juce::jmax (plugin->getTotalNumInputChannels(), 2), 512);
+    juce::MidiBuffer midi;
+    const auto runBlocks = [&]
+    {
+        for (int block = 0; block < 8; ++block)
+        {
+            fillSignal (buffer, block * 512);
+            plugin->processBlock (buffer, midi);
+        }
+    };
+
+    for (int round = 0; round < 2; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << "round " << round;
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        runBlocks();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+
+        EXPECT_EQ (editor->getWidth(), 1100) << "round " << round;
+        EXPECT_EQ (editor->getHeight(), 600) << "round " << round;
+        ASSERT_NE (editor->getPeer(), nullptr) << "round " << round;
+
+        editor.reset();
+        runBlocks();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+
+    plugin->releaseResources();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "views/ISpectrumControls.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace UIController
+{
+    // The footer's toggle states that the shortcuts read before flipping one of them.
+    struct PillState
+    {
+        bool frozen = false;
+        bool primaryOn = false;
+        bool secondaryOn = false;
+        bool referenceOn = false;
+        bool stereoOn = false;
+    };
+} // namespace UIController
+
+/** The editor's keyboard table: seventeen remappable single-key actions (Shift selects the output
+    variant of the first two), a press of Ctrl that flips the sidechain reference, a one-shot capture
+    hook for the key-remapping tab, and the sidechain poll of the editor's timer. It knows nothing of
+    the editor: every action is a callback the editor installs. Message thread only.
+
+    Key codes are compared as the platform reports them, except that letters compare
+    case-insensitively (X11 reports the typed character, 'r' for R) and a shifted digit symbol
+    ('!' for Shift+1 on X11) counts as its digit when that digit key is held.
+*/
+struct ShortcutMap final
+{
+    static constexpr int numActions = 17;
+    static constexpr int primaryIndex = 0;
+    static constexpr int secondaryIndex = 1;
+
+    struct Callbacks
+    {
+        std::function<bool()> hasSidechain;
+        std::function<void (bool)> setSidechainAvailable;
+        std::function<UIController::PillState()> getPillState;
+        std::function<void (bool)> setFrozen;
+        std::function<void()> clickPrimaryPill, clickSecondaryPill;
+        std::function<void()> togglePrimaryOutput, toggleSecondaryOutput;
+        std::function<void (bool)> setReference;
+        std::function<void()> toggleGhost, toggleHold, toggleFullscreen;
+        std::function<void()> cycleChannelMode, cycleSlope, cycleDecay, cycleOverlap, cycleFftOrder;
+        std::function<void()> toggleTarget, togglePerformance, toggleViewMode, toggleSpectralColour, toggleSplitView;
+    };
+
+    ShortcutMap();
+
+    static juce::String getActionName (int index);
+    static const int (&getDefaultKeyCodes())[numActions];
+
+    /** Upper-case for letters, the code unchanged otherwise: the form stored and compared. */
+    static int normaliseKeyCode (int keyCode) noexcept;
+
+    void setCallbacks (Callbacks&& newCallbacks);
+
+    bool handleKeyPress (const juce::KeyPress& key);
+
+    /** Reads Ctrl from juce::ModifierKeys::currentModifiers. */
+    bool handleKeyStateChanged (bool isKeyDown);
+    bool handleKeyStateChanged (bool isKeyDown, bool ctrlDown);
+
+    void pollSidechain();
+
+    int keyCodes[numActions];
+    std::function<bool (const juce::KeyPress&)> captureHook;
+    ISpectrumControls* freezeSource = nullptr;
+    bool lastSidechainState = false;
+    bool sidechainPolled = false;
+    bool ctrlWasDown = false;
+
+    /** Whether a key (by code) is held now; juce::KeyPress::isKeyCurrentlyDown unless a test
+        replaces it. */
+    std::function<bool (int)> isKeyCurrentlyDown;
+
+private:
+    int findAction (const juce::KeyPress& key, bool& shifted) const;
+    void runAction (int index, bool shifted);
+
+    Callbacks callbacks;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ShortcutMap)
+};

@@ -1,0 +1,170 @@
+#include "EditorTestSupport.h"
+#include "FakeDisplaySettings.h"
+
+#include "engine/ParameterLayout.h"
+
+namespace
+{
+    constexpr int shift = juce::ModifierKeys::shiftModifier;
+
+    // Key presses as X11 delivers them: the typed character, so 'f' for F and '!' for Shift+1.
+    bool press (VornalisAudioProcessorEditor& e, int code, int modifiers = 0)
+    {
+        return e.keyPressed (juce::KeyPress (code, juce::ModifierKeys (modifiers), (juce::juce_wchar) code), nullptr);
+    }
+
+    float parameterValue (VornalisAudioProcessor& p, const char* id)
+    {
+        return p.apvts.getParameter (id)->getValue();
+    }
+
+    void settle()
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+
+    TEST_F (EditorTest, ShiftOneFlipsOnlyTheOutputAndOneOnlyTheTrace)
+    {
+        auto& e = openEditor();
+        ASSERT_TRUE (e.footerBar.primaryPill.getToggleState());
+        ASSERT_GE (parameterValue (processor, ParamIds::outputPrimaryEnable), 0.5f);
+
+        EXPECT_TRUE (press (e, '!', shift));
+        settle();
+        EXPECT_LT (parameterValue (processor, ParamIds::outputPrimaryEnable), 0.5f);
+        EXPECT_TRUE (e.footerBar.primaryPill.getToggleState()) << "the trace stays";
+
+        EXPECT_TRUE (press (e, '1'));
+        EXPECT_TRUE (pumpUntil ([&e] { return !e.footerBar.primaryPill.getToggleState(); }));
+        EXPECT_LT (parameterValue (processor, ParamIds::outputPrimaryEnable), 0.5f) << "the output stays";
+
+        EXPECT_TRUE (press (e, '@', shift)); // Shift+2
+        settle();
+        EXPECT_LT (parameterValue (processor, ParamIds::outputSecondaryEnable), 0.5f);
+        EXPECT_TRUE (e.footerBar.secondaryPill.getToggleState());
+    }
+
+    TEST_F (EditorTest, FftKeyCyclesThroughTheOrdersAndWritesTheFileEachTime)
+    {
+        auto& e = openEditor();
+        auto& fft = static_cast<IFftSettings&> (e.spectrum);
+        ASSERT_EQ (fft.getFftOrder(), 13);
+
+        for (const int expected : {11, 12, 13})
+        {
+            EXPECT_TRUE (press (e, 'f'));
+            EXPECT_EQ (fft.getFftOrder(), expected);
+            EXPECT_EQ (e.hintBar.fftPill.getSelectedIndex(), expected - 11);
+
+            FakeDisplaySettings file;
+            loadSpectrumSettings (file);
+            EXPECT_EQ (file.fftOrder, expected);
+        }
+
+        fft.setDecay (0.99f);
+        e.syncAnalyzerPills();
+        EXPECT_TRUE (press (e, 'D'));
+        EXPECT_FLOAT_EQ (fft.getDecay(), 0.0f);
+    }
+
+    TEST_F (EditorTest, RemappedKeySharedWithAnotherActionRunsTheLowerIndex)
+    {
+        auto& e = openEditor();
+        auto& fft = static_cast<IFftSettings&> (e.spectrum);
+        e.shortcuts.keyCodes[10] = 'S'; // "Cycle FFT" onto "Cycle Slope"'s key
+
+        EXPECT_TRUE (press (e, 's'));
+        EXPECT_FLOAT_EQ (fft.getSlope(), 3.0f);
+        EXPECT_EQ (fft.getFftOrder(), 13);
+    }
+
+    TEST_F (EditorTest, ScopeOnlyKeysAreHandledButActOnlyInScopeMode)
+    {
+        auto& e = openEditor();
+        auto& scope = static_cast<IOscilloscopeControls&> (e.oscilloscope);
+        const bool split = scope.isSplitView();
+
+        EXPECT_TRUE (press (e, 'c'));
+        EXPECT_TRUE (press (e, 'x'));
+        EXPECT_FALSE (scope.isSpectralColouring());
+        EXPECT_EQ (scope.isSplitView(), split);
+
+        EXPECT_TRUE (press (e, 'v'));
+        EXPECT_EQ (e.getViewMode(), 1);
+        EXPECT_EQ (e.footerBar.getViewMode(), 1);
+        EXPECT_TRUE (press (e, 'c'));
+        EXPECT_TRUE (press (e, 'x'));
+        EXPECT_TRUE (scope.isSpectralColouring());
+        EXPECT_TRUE (e.footerBar.spectralPill.getToggleState());
+        EXPECT_NE (scope.isSplitView(), split);
+        EXPECT_EQ (loadSplitView(), !split);
+
+        EXPECT_TRUE (press (e, 't')) << "no target loaded: handled, nothing happens";
+        EXPECT_FALSE (e.footerBar.targetPill.getToggleState());
+    }
+
+    TEST_F (EditorTest, EscapeClosesOverlaysEvenWithShortcutsOff)
+    {
+        saveKeyboardShortcutsEnabled (false);
+        saveUiTheme (ThemeColours::lightTheme);
+        auto& e = openEditor();
+
+        EXPECT_FALSE (press (e, 'f'));
+        EXPECT_EQ (static_cast<IFftSettings&> (e.spectrum).getFftOrder(), 13);
+
+        e.togglePreferencePanel();
+        e.getPreferencePanel()->themeBox.setSelectedId (2, juce::sendNotificationSync);
+        EXPECT_TRUE (press (e, juce::KeyPress::escapeKey));
+        EXPECT_EQ (e.getPreferencePanel(), nullptr);
+        EXPECT_EQ (ThemeColours::currentTheme, ThemeColours::lightTheme);
+
+        e.toggleCalibrationPanel();
+        EXPECT_FALSE (press (e, juce::KeyPress::escapeKey, shift)) << "only a plain Escape closes";
+        EXPECT_NE (e.getCalibrationPanel(), nullptr);
+        EXPECT_TRUE (press (e, juce::KeyPress::escapeKey));
+        EXPECT_EQ (e.getCalibrationPanel(), nullptr);
+        EXPECT_EQ (e.getBackdrop(), nullptr);
+    }
+
+    TEST_F (EditorTest, KeysTabCaptureTakesTheNextKeyAndSaveMakesItLive)
+    {
+        auto& e = openEditor();
+        e.togglePreferencePanel();
+        auto* panel = e.getPreferencePanel();
+        panel->startKeyCapture (3); // "Ghost"
+
+        EXPECT_TRUE (press (e, juce::KeyPress::escapeKey)) << "a capture takes Escape too";
+        ASSERT_EQ (e.getPreferencePanel(), panel) << "and the panel stays open";
+        panel->startKeyCapture (3);
+        EXPECT_TRUE (press (e, 'q'));
+        EXPECT_EQ (panel->getKeyCode (3), 'Q');
+
+        const bool ghost = e.footerBar.ghostPill.getToggleState();
+        EXPECT_FALSE (press (e, 'q')) << "not live before Save";
+        panel->save();
+        EXPECT_EQ (e.getPreferencePanel(), nullptr);
+        EXPECT_TRUE (press (e, 'q'));
+        EXPECT_NE (e.footerBar.ghostPill.getToggleState(), ghost);
+        EXPECT_EQ ((int) stored ("keyRemap_3"), 'Q');
+    }
+
+    TEST_F (EditorTest, CtrlPressFlipsTheReferenceOnlyWithASidechain)
+    {
+        auto& e = openEditor();
+        e.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
+        e.modifierKeysChanged (juce::ModifierKeys());
+        EXPECT_FALSE (processor.referenceListen.load()) << "no sidechain";
+
+        processor.sidechainPresent = true;
+        e.runTimerTick(); // the poll enables REF
+        EXPECT_TRUE (press (e, 'r'));
+        EXPECT_TRUE (processor.referenceListen.load());
+        EXPECT_TRUE (e.footerBar.referencePill.getToggleState());
+
+        e.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
+        EXPECT_FALSE (processor.referenceListen.load());
+        e.modifierKeysChanged (juce::ModifierKeys());
+        EXPECT_FALSE (processor.referenceListen.load()) << "releasing Ctrl does nothing";
+        EXPECT_FALSE (e.footerBar.referencePill.getToggleState());
+    }
+} // namespace

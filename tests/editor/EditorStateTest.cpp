@@ -1,0 +1,203 @@
+#include "EditorTestSupport.h"
+#include "FakeDisplaySettings.h"
+
+#include "engine/PluginState.h"
+#include "services/LoopbackHttpServer.h"
+
+namespace
+{
+    struct DisplayCase
+    {
+        const char* name;
+        const char* property; // a name, not a juce::Identifier: this table is built before StateIds
+        juce::var stored;
+        // What the editor shows afterwards.
+        int fftOrder, fftPill, overlapPill, decayPill, slopePill, viewMode, vScalePill, timeDivisionPill, channelPill;
+        float decay;
+    };
+
+    // Defaults at open: order 13 (pill 2), overlap 4 (1), decay 0.95 (2), slope 0 (0), spectrum,
+    // vertical scale pill 1, time division pill 2, channel mode 0.
+    const DisplayCase displayCases[]{
+        {"FftOrderBelowRange", "fftOrder", 9, 11, 0, 1, 2, 0, 0, 1, 2, 0, 0.95f},
+        {"OverlapNotInList", "overlapFactor", 3, 13, 2, 1, 2, 0, 0, 1, 2, 0, 0.95f},
+        {"DecayBetweenSteps", "curveDecay", 0.9, 13, 2, 1, 2, 0, 0, 1, 2, 0, 0.9f},
+        {"SlopeNotInList", "slope", 6.0, 13, 2, 1, 2, 0, 0, 1, 2, 0, 0.95f},
+        {"ViewModeUnknown", "viewMode", 5, 13, 2, 1, 2, 0, 0, 1, 2, 0, 0.95f},
+        {"ViewModeScope", "viewMode", 1, 13, 2, 1, 2, 0, 1, 1, 2, 0, 0.95f},
+        {"DecayNaN", "curveDecay", std::numeric_limits<double>::quiet_NaN(), 13, 2, 1, 2, 0, 0, 1, 2, 0, 0.95f},
+        {"DecayHuge", "curveDecay", 1.0e300, 13, 2, 1, 2, 0, 0, 1, 2, 0, 0.95f},
+        {"FftOrderInfinite", "fftOrder", std::numeric_limits<double>::infinity(), 13, 2, 1, 2, 0, 0, 1, 2, 0, 0.95f},
+        {"VerticalScaleOutside", "vScale", 99, 13, 2, 1, 2, 0, 0, 1, 2, 0, 0.95f},
+        {"TimeDivisionNegative", "timeDivision", -3, 13, 2, 1, 2, 0, 0, 1, 2, 0, 0.95f},
+        {"TimeDivisionLast", "timeDivision", 7, 13, 2, 1, 2, 0, 0, 1, 7, 0, 0.95f},
+        {"ChannelModeOutside", "channelMode", 7, 13, 2, 1, 2, 0, 0, 1, 2, 0, 0.95f},
+        {"ChannelModeLeftRight", "channelMode", 1, 13, 2, 1, 2, 0, 0, 1, 2, 1, 0.95f},
+    };
+
+    class EditorDisplayTree : public EditorTest, public testing::WithParamInterface<DisplayCase>
+    {
+    };
+
+    TEST_P (EditorDisplayTree, AppliedAtOpen)
+    {
+        const auto& c = GetParam();
+        processor.displayState.setProperty (c.property, c.stored, nullptr);
+        auto& e = openEditor();
+        auto& fft = static_cast<IFftSettings&> (e.spectrum);
+
+        EXPECT_EQ (fft.getFftOrder(), c.fftOrder) << c.name;
+        EXPECT_NEAR (fft.getDecay(), c.decay, 1.0e-6f) << c.name;
+        EXPECT_EQ (e.hintBar.fftPill.getSelectedIndex(), c.fftPill) << c.name;
+        EXPECT_EQ (e.hintBar.overlapPill.getSelectedIndex(), c.overlapPill) << c.name;
+        EXPECT_EQ (e.hintBar.decayPill.getSelectedIndex(), c.decayPill) << c.name;
+        EXPECT_EQ (e.hintBar.slopePill.getSelectedIndex(), c.slopePill) << c.name;
+        EXPECT_EQ (e.getViewMode(), c.viewMode) << c.name;
+        EXPECT_EQ (e.oscilloscope.isVisible(), c.viewMode == 1) << c.name;
+        EXPECT_EQ (e.footerBar.getViewMode(), c.viewMode) << c.name;
+        EXPECT_EQ (e.footerBar.verticalScalePill.getSelectedIndex(), c.vScalePill) << c.name;
+        EXPECT_EQ (e.footerBar.timeDivisionPill.getSelectedIndex(), c.timeDivisionPill) << c.name;
+        EXPECT_EQ (e.footerBar.channelModePill.getSelectedIndex(), c.channelPill) << c.name;
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Stored, EditorDisplayTree, testing::ValuesIn (displayCases),
+                              [] (const testing::TestParamInfo<DisplayCase>& info)
+                              { return std::string (info.param.name); });
+
+    TEST_F (EditorTest, DisplayTreeIsReplacedAtCloseAndComesBackAtOpen)
+    {
+        processor.displayState.setProperty (StateIds::presetName, "Mix", nullptr);
+        auto oldTree = processor.displayState;
+
+        {
+            auto& e = openEditor();
+            EXPECT_EQ (e.presetManager.currentPresetName, "Mix");
+            e.hintBar.fftPill.onChange (1);   // 4096 points, written to the file at once
+            e.hintBar.slopePill.onChange (2); // 4.5 dB per octave
+            e.footerBar.timeDivisionPill.setSelectedIndex (5);
+            e.setViewMode (1);
+            e.footerBar.setViewMode (1);
+            e.footerBar.primaryPill.setToggleState (false, juce::sendNotificationSync);
+            closeEditor();
+        }
+
+        const auto& tree = processor.displayState;
+        EXPECT_FALSE (tree == oldTree) << "a new tree object";
+        EXPECT_EQ ((int) tree[StateIds::fftOrder], 12);
+        EXPECT_DOUBLE_EQ ((double) tree[StateIds::slope], 4.5);
+        EXPECT_EQ ((int) tree[StateIds::viewMode], 1);
+        EXPECT_EQ ((int) tree[StateIds::timeDivision], 5);
+        EXPECT_EQ (tree[StateIds::presetName].toString(), "Mix");
+        EXPECT_FALSE (tree.hasProperty (StateIds::primaryVisible));
+        EXPECT_EQ (tree.getNumProperties(), 10);
+
+        FakeDisplaySettings file;
+        loadSpectrumSettings (file);
+        EXPECT_EQ (file.fftOrder, 12);
+
+        auto& e = openEditor();
+        EXPECT_EQ (e.getViewMode(), 1);
+        EXPECT_EQ (e.footerBar.timeDivisionPill.getSelectedIndex(), 5);
+        EXPECT_EQ (static_cast<IFftSettings&> (e.spectrum).getFftOrder(), 12);
+        EXPECT_TRUE (e.footerBar.primaryPill.getToggleState()) << "the hidden trace is shown again";
+    }
+
+    TEST_F (EditorTest, NonFiniteBrightnessFallsBackToOne)
+    {
+        store (SettingsKeys::displayBrightness, "nan");
+        auto& e = openEditor();
+        EXPECT_FLOAT_EQ (static_cast<ISpectrumDisplaySettings&> (e.spectrum).getBrightness(), 1.0f);
+        EXPECT_FLOAT_EQ (static_cast<IOscilloscopeControls&> (e.oscilloscope).getBrightness(), 1.0f);
+    }
+
+    TEST_F (EditorTest, FirstTickReportsTheMissingSidechain)
+    {
+        auto& e = openEditor();
+        e.footerBar.referencePill.setToggleState (true, juce::dontSendNotification);
+        processor.referenceListen = true;
+        e.runTimerTick();
+        EXPECT_FALSE (e.footerBar.referencePill.isEnabled());
+        EXPECT_FALSE (e.footerBar.ghostPill.isEnabled());
+        EXPECT_FALSE (e.footerBar.referencePill.getToggleState());
+        EXPECT_FALSE (processor.referenceListen.load());
+    }
+
+    int count (const juce::StringArray& names, const char* name)
+    {
+        return (int) std::count (names.begin(), names.end(), juce::String (name));
+    }
+
+    // Events reach a loopback collector, so a test can see which ones were queued.
+    class EditorEventsTest : public EditorTest
+    {
+    protected:
+        void SetUp() override
+        {
+            server = std::make_unique<LoopbackHttpServer> (
+                [] (const LoopbackHttpServer::Request&)
+                { return LoopbackHttpServer::Response::text (204, "", "text/plain"); });
+            useSettings (
+                [this] (juce::PropertiesFile& s)
+                {
+                    s.setValue (SettingsKeys::analyticsHost, server->getBaseUrl());
+                    s.setValue (SettingsKeys::analyticsConsent, true);
+                });
+        }
+
+        juce::StringArray eventNames() const
+        {
+            juce::StringArray names;
+
+            for (const auto& r : server->getRequests())
+                if (r.method == "POST")
+                    names.add (juce::JSON::parse (r.bodyText())["events"][0]["name"].toString());
+
+            return names;
+        }
+
+        std::unique_ptr<LoopbackHttpServer> server;
+    };
+
+    TEST_F (EditorEventsTest, FailedPresetSaveIsReportedAndNotTracked)
+    {
+        auto& e = openEditor();
+        auto* modal = juce::ModalComponentManager::getInstance();
+
+        e.handleSavePresetResult (1, "../escape"); // refused: it would leave the preset folder
+        ASSERT_TRUE (pumpUntil ([modal] { return modal->getNumModalComponents() == 1; }));
+        auto* alert = dynamic_cast<juce::AlertWindow*> (modal->getModalComponent (0));
+        ASSERT_NE (alert, nullptr);
+        EXPECT_EQ (alert->getName(), "Save Preset");
+        EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+        alert->exitModalState (0);
+        ASSERT_TRUE (pumpUntil ([modal] { return modal->getNumModalComponents() == 0; }));
+
+        e.handleSavePresetResult (1, "   ");      // blank: nothing
+        e.handleSavePresetResult (0, "Other");    // Cancel: nothing
+        e.handleSavePresetResult (1, "  Keep  "); // saved trimmed
+        EXPECT_EQ (e.presetManager.currentPresetName, "Keep");
+        ASSERT_TRUE (pumpUntil ([this] { return eventNames().contains ("preset_saved"); }));
+        closeEditor();
+        processor.analytics.reset(); // drains the queue: every queued event has been sent or dropped
+
+        const auto names = eventNames();
+        EXPECT_EQ (count (names, "preset_saved"), 1) << names.joinIntoString (",");
+        const auto body = server->getRequests().back().bodyText();
+        EXPECT_TRUE (body.contains ("Keep")) << body;
+    }
+
+    TEST_F (EditorEventsTest, StoredScopeViewQueuesOneViewEventAndNoChannelEvent)
+    {
+        processor.displayState.setProperty (StateIds::viewMode, 1, nullptr);
+        processor.displayState.setProperty (StateIds::channelMode, 1, nullptr);
+        auto& e = openEditor();
+        e.setViewMode (1);
+        ASSERT_TRUE (pumpUntil ([this] { return eventNames().contains ("view_mode_changed"); }));
+        closeEditor();
+        processor.analytics.reset();
+
+        const auto names = eventNames();
+        EXPECT_EQ (count (names, "view_mode_changed"), 1) << names.joinIntoString (",");
+        EXPECT_FALSE (names.contains ("channel_mode_changed")) << names.joinIntoString (",");
+    }
+} // namespace
