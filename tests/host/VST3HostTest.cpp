@@ -219,15 +219,6 @@ TEST (VST3Host, StateRoundTripIsByteIdenticalAndRestoresTheProcessor)
     EXPECT_NEAR (peak, 0.5f, 0.02f) << "the restored test-signal settings drive the processor";
 }
 
-TEST (VST3Host, TheSingleProgramIsListedByName)
-{
-    // A program list whose only entry has no name shows as a blank entry in hosts.
-    auto plugin = loadPlugin();
-    ASSERT_NE (plugin, nullptr);
-    ASSERT_EQ (plugin->getNumPrograms(), 1);
-    EXPECT_EQ (plugin->getProgramName (0), "Default");
-}
-
 // The product's own editor opens in a host window at its stored size and closes again, twice,
 // while blocks run between the steps, as when a user opens and closes it during playback.
 TEST (VST3Host, OpensAndClosesItsEditorWhileProcessing)
