@@ -7,6 +7,7 @@
 #include "ui/ThemeColours.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace
@@ -846,6 +847,8 @@ int PreferencePanel::themeForItemId (int id)
 
 int PreferencePanel::itemIdForScale (float scale)
 {
+    if (!std::isfinite (scale))
+        return 2; // 100 %, as the editor opens with an unusable stored scale
     if (scale >= 1.4f)
         return 4;
     if (scale >= 1.15f)

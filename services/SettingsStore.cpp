@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <optional>
 
@@ -292,10 +293,18 @@ namespace
         return InputCheck::parseNumber (s.getValue (key).trim());
     }
 
+    /** JUCE read a text without digits as 0, and "nan", "inf" or a number beyond the float range
+        as a non-finite value; the latter read as NaN here, which callers take as "no usable value"
+        and replace by their default (a brightness or scale of 0 would hide or break the editor). */
     float floatValue (const juce::PropertiesFile& s, const juce::String& key, double fallback)
     {
         const auto value = numberValue (s, key, fallback);
-        return value.has_value() && std::abs (*value) <= FLT_MAX ? (float) *value : 0.0f;
+        if (value.has_value() && std::abs (*value) <= FLT_MAX)
+            return (float) *value;
+
+        const auto text = s.getValue (key);
+        const auto spellsNonFinite = text.containsIgnoreCase ("nan") || text.containsIgnoreCase ("inf");
+        return spellsNonFinite || text.containsAnyOf ("0123456789") ? std::numeric_limits<float>::quiet_NaN() : 0.0f;
     }
 
     int intValue (const juce::PropertiesFile& s, const juce::String& key, int fallback)

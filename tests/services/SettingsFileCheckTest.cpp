@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <string>
 
 namespace
@@ -216,6 +219,7 @@ TEST (SettingsStore, AnEmptyFileReadsAsNoSettings)
 // hold reads as 0, like any text that does not parse.
 TEST (SettingsStore, StoredNumbersAreReadStrictly)
 {
+    constexpr auto nonFinite = std::numeric_limits<float>::quiet_NaN();
     TemporaryHome home;
     const auto file = getSettingsFile();
     ASSERT_TRUE (file.getParentDirectory().createDirectory());
@@ -230,10 +234,13 @@ TEST (SettingsStore, StoredNumbersAreReadStrictly)
         int expectedWidth;
     } rows[] = {
         {"1.5", 1.5f, "0.25", 0.25f, "900", 900},
-        {"1e99999999999", 0.0f, "nan", 0.0f, "-2147483648", -2147483647 - 1},
-        {"1e300", 0.0f, "inf", 0.0f, "99999999999", 0},
+        {"1e99999999999", nonFinite, "nan", nonFinite, "-2147483648", -2147483647 - 1},
+        {"1e300", nonFinite, "inf", nonFinite, "99999999999", 0},
         {"loud", 0.0f, "", 0.0f, "12.7", 12},
     };
+    // Texts JUCE read as 0 still read as 0; non-finite or float-overflowing numbers read as NaN,
+    // which the editor replaces by its defaults.
+    const auto same = [] (float a, float b) { return (std::isnan (a) && std::isnan (b)) || a == b; };
 
     for (const auto& row : rows)
     {
@@ -243,8 +250,8 @@ TEST (SettingsStore, StoredNumbersAreReadStrictly)
                                        "\"/><VALUE name=\"analyticsConsent\" val=\"" + row.width + "\"/>");
         ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
 
-        EXPECT_EQ (loadUiScale (1.25f), row.expectedScale) << row.uiScale;
-        EXPECT_EQ (loadDisplayBrightness(), row.expectedBrightness) << row.brightness;
+        EXPECT_TRUE (same (loadUiScale (1.25f), row.expectedScale)) << row.uiScale;
+        EXPECT_TRUE (same (loadDisplayBrightness(), row.expectedBrightness)) << row.brightness;
 
         int width = 0, height = 0;
         loadEditorSize (width, height);
