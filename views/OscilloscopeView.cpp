@@ -471,15 +471,29 @@ void OscilloscopeView::updateHues (int upTo)
     // Columns up to the cursor were drawn with the hues held before this update.
     hueStaleFrom = std::min (hueStaleFrom, hueProgress);
 
+    // A block is coloured only once the samples its analysis window reaches have arrived (or the
+    // capture ends there): coloured earlier, the zeros ahead of the newest sample bias its hue high.
     while (hueProgress < upTo)
     {
-        const int end = std::min (hueProgress + hueBlockSamples, upTo);
+        const int end = std::min (hueProgress + hueBlockSamples, captureLength);
         const int centre = (hueProgress + end) / 2;
+
+        if (upTo < std::min (centre + SpectralColourAnalyzer::fftSize / 2, captureLength))
+            break;
+
         const float hp = spectralAnalyzer.hueAt (primaryCapture.data(), upTo, centre, sampleRate);
         const float hs = spectralAnalyzer.hueAt (secondaryCapture.data(), upTo, centre, sampleRate);
         std::fill (primaryHue.begin() + hueProgress, primaryHue.begin() + end, hp);
         std::fill (secondaryHue.begin() + hueProgress, secondaryHue.begin() + end, hs);
         hueProgress = end;
+    }
+
+    // Positions still waiting for their samples carry the newest hue meanwhile.
+    if (hueProgress > 0 && hueProgress < upTo)
+    {
+        const auto last = (size_t) hueProgress - 1;
+        std::fill (primaryHue.begin() + hueProgress, primaryHue.begin() + upTo, primaryHue[last]);
+        std::fill (secondaryHue.begin() + hueProgress, secondaryHue.begin() + upTo, secondaryHue[last]);
     }
 }
 

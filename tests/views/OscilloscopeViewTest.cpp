@@ -374,6 +374,68 @@ namespace
                               [] (const auto& info) { return std::string (info.param.name); });
 
     //==============================================================================
+    // A block's hue needs the samples on both sides of its centre. Coloured while part of its FFT
+    // window still lay ahead of the host position, a low tone came out with a high-biased hue.
+    TEST (Oscilloscope, PlayingHostColoursASteadyToneAsFreeRunDoes)
+    {
+        const Signal tone = [] (long long i)
+        {
+            const auto v = (float) (0.6 * std::sin (2.0 * juce::MathConstants<double>::pi * 82.0 * (double) i / rate));
+            return std::pair<float, float> (v, v);
+        };
+        constexpr int tickSamples = 768; // 16 ms at 48 kHz
+        constexpr float toleranceHue = 0.01f;
+        // Near the start of the capture both modes pad the window with zeros, each at its own block
+        // centres; from here on every window lies inside the capture.
+        constexpr int firstCompared = SpectralColourAnalyzer::fftSize / 2 + OscilloscopeView::hueBlockSamples;
+
+        OscilloscopeView freeRun, synced;
+        for (auto* view : {&freeRun, &synced})
+        {
+            prepare (*view);
+            view->setSpectralColouring (true);
+        }
+
+        feed (freeRun, tone, 0, 2 * 24000 + 5000, tickSamples);
+        const auto& expected = Probe::primaryHue (freeRun);
+        const float middleHue = expected[12000];
+        EXPECT_NEAR (middleHue, SpectralColourAnalyzer::hueForCentroid (82.0f), 0.05f) << "not an 82 Hz hue";
+
+        // 120 bpm, a quarter note per period; from the second period on the free-run hues cover
+        // every position.
+        double ppq = 0.0;
+        long long fed = 0;
+        int worstPosition = -1;
+        float worstError = 0.0f;
+        bool colouredAny = false;
+
+        for (int t = 0; t < 100; ++t)
+        {
+            ppq += tickSamples * 2.0 / rate;
+            synced.setTransportInfo (ppq, true);
+            pushAndTick (synced, tone, fed, tickSamples);
+            fed += tickSamples;
+
+            if (fed <= 24000)
+                continue;
+
+            colouredAny = colouredAny || Probe::hueProgress (synced) > firstCompared;
+
+            const auto& hues = Probe::primaryHue (synced);
+            for (int pos = firstCompared; pos < Probe::hueProgress (synced); ++pos)
+                if (const float error = std::abs (hues[(size_t) pos] - expected[(size_t) pos]); error > worstError)
+                {
+                    worstError = error;
+                    worstPosition = pos;
+                }
+        }
+
+        EXPECT_TRUE (colouredAny);
+        EXPECT_LE (worstError, toleranceHue) << "at position " << worstPosition << ", free-run hue there "
+                                             << (worstPosition >= 0 ? expected[(size_t) worstPosition] : 0.0f);
+    }
+
+    //==============================================================================
     class ScopeRendering : public controltest::ThemedTest
     {
     };
