@@ -15,6 +15,7 @@ namespace
     constexpr int plotRightMarginPx = 22;  // with the left margin, width - 62
     constexpr int plotBottomMarginPx = 26; // with the top margin, height - 50
     constexpr float labelFontPx = 12.0f;
+    constexpr float levelLabelHeightPx = 12.0f;
     constexpr float modeLabelFontPx = 32.0f;
     constexpr float modeLabelHeightPx = 36.0f;
     constexpr float cursorFadeFraction = 0.02f;
@@ -861,6 +862,7 @@ void OscilloscopeView::rebuildBackground()
     {
         float y;
         float value;
+        float shiftPx = 0.0f; // off the line, where two halves' labels would share it
     };
     LevelLabel labels[6];
     int numLabels = 0;
@@ -901,11 +903,14 @@ void OscilloscopeView::rebuildBackground()
         {
             const float centre = plot.getY() + centreFraction * plot.getHeight();
             const float half = 0.25f * plot.getHeight();
+            // The upper half's bottom and the lower half's top meet on the middle line: their
+            // labels sit above and below it instead of over each other.
+            const bool upper = centreFraction < 0.5f;
             if (numLabels + 3 <= 6)
             {
-                labels[numLabels++] = {centre - half, 1.0f};
+                labels[numLabels++] = {centre - half, 1.0f, upper ? 0.0f : levelLabelHeightPx / 2.0f};
                 labels[numLabels++] = {centre, 0.0f};
-                labels[numLabels++] = {centre + half, -1.0f};
+                labels[numLabels++] = {centre + half, -1.0f, upper ? -levelLabelHeightPx / 2.0f : 0.0f};
             }
         }
     }
@@ -923,7 +928,9 @@ void OscilloscopeView::rebuildBackground()
     {
         const auto& label = labels[i];
         const auto text = label.value == 0.0f ? juce::String ("0") : juce::String (label.value / verticalScale, 2);
-        g.drawText (text, juce::Rectangle<float> (plot.getX() - 40.0f, label.y - 6.0f, 36.0f, 12.0f),
+        g.drawText (text,
+                    juce::Rectangle<float> (plot.getX() - 40.0f, label.y + label.shiftPx - levelLabelHeightPx / 2.0f,
+                                            36.0f, levelLabelHeightPx),
                     juce::Justification::centredRight, false);
     }
 
@@ -1008,7 +1015,8 @@ void OscilloscopeView::paint (juce::Graphics& g)
     }
 
     const char* modeLabel = channelMode == 1 ? "L/R" : (channelMode == 2 ? "TRN" : "M/S");
-    g.setColour (ColourOps::withAlpha (juce::Colours::white, 0x2e));
+    // A faint watermark in the theme's strongest text colour: white vanished on the light theme.
+    g.setColour (ColourOps::withAlpha (ThemeColours::textStrong, 0x2e));
     g.setFont (juce::Font (modeLabelFontPx, juce::Font::bold));
     g.drawText (modeLabel,
                 juce::Rectangle<float> (plotBounds.getX(), plotBounds.getY(), plotBounds.getWidth(), modeLabelHeightPx),

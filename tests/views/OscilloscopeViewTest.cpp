@@ -483,6 +483,51 @@ namespace
         EXPECT_NEAR (c.getSaturation(), 0.85f, 0.03f);
     }
 
+    // The channel-mode watermark is faint by design, but it must show on every theme's background.
+    TEST_P (ScopeRendering, ChannelModeLabelStandsOutFromTheBackground)
+    {
+        OscilloscopeView view;
+        prepare (view);
+        feed (view, constant (0.0f, 0.0f), 0, 2000);
+
+        // The left half of "M/S": clear of the middle time-grid line and the top level line.
+        const juce::Rectangle<int> glyphs (40 + plotWidth / 2 - 40, 24 + 2, 38, 32);
+        const auto ink = controltest::mostDistinctPixel (controltest::render (view), glyphs, ThemeColours::background);
+        const auto bg = ThemeColours::background;
+        const int contrast =
+            std::max ({std::abs (ink.getRed() - bg.getRed()), std::abs (ink.getGreen() - bg.getGreen()),
+                       std::abs (ink.getBlue() - bg.getBlue())});
+        EXPECT_GE (contrast, 24) << controltest::describe (ink) << " on " << controltest::describe (bg);
+    }
+
+    // In split view the upper half's bottom and the lower half's top share the middle line; their
+    // level labels must not print over each other there.
+    TEST_P (ScopeRendering, SplitViewLabelsAtTheMiddleDoNotOverlap)
+    {
+        OscilloscopeView view;
+        prepare (view);
+        view.setSplitView (true);
+        feed (view, constant (0.0f, 0.0f), 0, 2000);
+        const auto image = controltest::render (view);
+
+        const int middle = 24 + plotHeight / 2;
+        const auto rowHasInk = [&] (int y)
+        {
+            const auto ink = controltest::mostDistinctPixel (image, {0, y, 38, 1}, ThemeColours::background);
+            return !controltest::near (ink, ThemeColours::background, 24);
+        };
+
+        int inkAbove = 0, inkBelow = 0;
+        for (int dy = 1; dy <= 12; ++dy)
+        {
+            inkAbove += rowHasInk (middle - dy) ? 1 : 0;
+            inkBelow += rowHasInk (middle + dy) ? 1 : 0;
+        }
+        EXPECT_GE (inkAbove, 6) << "upper half's -1.33";
+        EXPECT_GE (inkBelow, 6) << "lower half's 1.33";
+        EXPECT_FALSE (rowHasInk (middle)) << "labels meet on the middle line";
+    }
+
     INSTANTIATE_TEST_SUITE_P (Oscilloscope, ScopeRendering, testing::ValuesIn (controltest::allThemes),
                               controltest::themeName);
 
