@@ -373,12 +373,12 @@ void OscilloscopeView::freeRunCapture (int numNew, int ringSize, int ringWritePo
     }
     else if (old < writePos)
     {
-        renderRange (old, writePos);
+        renderRange (old, writePos, true);
     }
     else
     {
-        renderRange (old, captureLength);
-        renderRange (0, writePos);
+        renderRange (old, captureLength, true);
+        renderRange (0, writePos, true);
     }
 
     if (!spectralColouring)
@@ -422,13 +422,16 @@ void OscilloscopeView::synchronisedCapture (int ringSize, int ringWritePos, cons
     writePos = u;
     const int ringStart = wrapIndex ((long long) ringWritePos - u, ringSize);
 
+    if (spectralColouring)
+        carryHue (std::max (old, hueProgress), u);
+
     if (channelMode == 2)
     {
         // The envelopes carry on from sample to sample, so only new positions are computed.
         if (old < u)
         {
             computeComponents (old, u, wrapIndex ((long long) ringStart + old, ringSize));
-            renderRange (old, u);
+            renderRange (old, u, true);
         }
         else if (old - u > captureLength / 4)
         {
@@ -489,13 +492,18 @@ void OscilloscopeView::updateHues (int upTo)
         hueProgress = end;
     }
 
-    // Positions still waiting for their samples carry the newest hue meanwhile.
-    if (hueProgress > 0 && hueProgress < upTo)
-    {
-        const auto last = (size_t) hueProgress - 1;
-        std::fill (primaryHue.begin() + hueProgress, primaryHue.begin() + upTo, primaryHue[last]);
-        std::fill (secondaryHue.begin() + hueProgress, secondaryHue.begin() + upTo, secondaryHue[last]);
-    }
+    carryHue (hueProgress, upTo);
+}
+
+void OscilloscopeView::carryHue (int from, int to)
+{
+    // Positions still waiting for the samples of their analysis window show the newest hue meanwhile.
+    if (hueProgress <= 0 || from >= to)
+        return;
+
+    const auto last = (size_t) hueProgress - 1;
+    std::fill (primaryHue.begin() + from, primaryHue.begin() + to, primaryHue[last]);
+    std::fill (secondaryHue.begin() + from, secondaryHue.begin() + to, secondaryHue[last]);
 }
 
 void OscilloscopeView::sampleRateChanged()
@@ -1003,7 +1011,7 @@ void OscilloscopeView::paint (juce::Graphics& g)
         {
             const auto width = (float) plot.getWidth(), height = (float) plot.getHeight();
             const auto x = (float) (int) ((cursor - a) / (b - a) * width);
-            g.setColour (ColourOps::withAlpha (juce::Colours::white, 0xcc));
+            g.setColour (ColourOps::withAlpha (ThemeColours::textStrong, 0xcc)); // white vanished on light
             g.fillRect (x, 0.0f, 1.0f, height);
 
             const float fadeWidth = cursorFadeFraction * width;

@@ -105,6 +105,29 @@ namespace
         EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, sideRow).getAlpha(), 0) << "middle redrawn";
     }
 
+    // Drawn a tick at a time, the free-running sweep must show the picture of one drawing of the
+    // whole capture: no column left empty where one tick's columns meet the next's.
+    TEST (Oscilloscope, FreeRunTicksDrawWhatOneFullDrawingDoes)
+    {
+        OscilloscopeView view;
+        prepare (view);
+        view.setSplitView (true);
+        pushAndTick (view, twoVoices(), 0, 768);
+        controltest::render (view); // makes the trace image that later ticks draw into
+        feed (view, twoVoices(), 768, 20000 - 768, 768);
+
+        const auto incremental = Probe::traceImage (view).createCopy();
+        view.setBrightness (1.0f); // same picture, drawn anew at the next paint
+        controltest::render (view);
+        const auto& full = Probe::traceImage (view);
+
+        // Columns short of the cursor's: the newest one still waits for the samples beyond it.
+        const int columns = (int) (20000.0 / 24000.0 * full.getWidth()) - 1;
+        for (int x = 0; x < columns; ++x)
+            for (int y = 0; y < full.getHeight(); ++y)
+                ASSERT_EQ (incremental.getPixelAt (x, y), full.getPixelAt (x, y)) << "column " << x << ", row " << y;
+    }
+
     //==============================================================================
     struct PositionCase
     {
@@ -483,21 +506,32 @@ namespace
         EXPECT_NEAR (c.getSaturation(), 0.85f, 0.03f);
     }
 
-    // The channel-mode watermark is faint by design, but it must show on every theme's background.
-    TEST_P (ScopeRendering, ChannelModeLabelStandsOutFromTheBackground)
+    // The channel-mode watermark is faint by design and the cursor a thin line, but both must show
+    // on every theme's background.
+    TEST_P (ScopeRendering, ChannelModeLabelAndCursorStandOutFromTheBackground)
     {
         OscilloscopeView view;
         prepare (view);
-        feed (view, constant (0.0f, 0.0f), 0, 2000);
+        feed (view, constant (0.0f, 0.0f), 0, 2000); // cursor at 2000 of 24000: plot column 89
+        const auto image = controltest::render (view);
 
-        // The left half of "M/S": clear of the middle time-grid line and the top level line.
-        const juce::Rectangle<int> glyphs (40 + plotWidth / 2 - 40, 24 + 2, 38, 32);
-        const auto ink = controltest::mostDistinctPixel (controltest::render (view), glyphs, ThemeColours::background);
-        const auto bg = ThemeColours::background;
-        const int contrast =
-            std::max ({std::abs (ink.getRed() - bg.getRed()), std::abs (ink.getGreen() - bg.getGreen()),
-                       std::abs (ink.getBlue() - bg.getBlue())});
-        EXPECT_GE (contrast, 24) << controltest::describe (ink) << " on " << controltest::describe (bg);
+        const struct
+        {
+            const char* what;
+            juce::Rectangle<int> area;
+        } marks[]{{"left half of M/S, clear of the grid", {40 + plotWidth / 2 - 40, 24 + 2, 38, 32}},
+                  {"cursor line", {40 + 89, 24 + 100, 1, 1}}};
+
+        for (const auto& mark : marks)
+        {
+            const auto ink = controltest::mostDistinctPixel (image, mark.area, ThemeColours::background);
+            const auto bg = ThemeColours::background;
+            const int contrast =
+                std::max ({std::abs (ink.getRed() - bg.getRed()), std::abs (ink.getGreen() - bg.getGreen()),
+                           std::abs (ink.getBlue() - bg.getBlue())});
+            EXPECT_GE (contrast, 24) << mark.what << ": " << controltest::describe (ink) << " on "
+                                     << controltest::describe (bg);
+        }
     }
 
     // In split view the upper half's bottom and the lower half's top share the middle line; their
