@@ -202,6 +202,8 @@ void LufsMeterPanel::resized()
     for (size_t row = 0; row < maxRows.size(); ++row)
         maxRows[row] = {x0, maxArea.getY() + (int) row * maxRowPitchPx, rest, maxRowHeightPx};
 
+    backgroundImage = {};
+
     // The five main figures stack from the top, with a gap before the third.
     int cursor = mainArea.getY(), remaining = mainArea.getHeight();
     for (size_t i = 0; i < mainRows.size(); ++i)
@@ -234,26 +236,54 @@ float LufsMeterPanel::levelToY (float lufs) const noexcept
     return bar.getBottom() - (limited - barBottomLufs) / (barTopLufs - barBottomLufs) * bar.getHeight();
 }
 
-void LufsMeterPanel::paint (juce::Graphics& g)
+bool LufsMeterPanel::BackgroundColours::operator== (const BackgroundColours& other) const noexcept
 {
-    {
-        // Rounded boxes in an opaque colour follow and replace what lies under their straight
-        // middle parts; the background fill, the costliest step at a high render scale, leaves
-        // those out.
-        const juce::Graphics::ScopedSaveState state (g);
-        g.excludeClipRegion (getBarRectangle().toNearestInt().reduced (0, (int) barCornerPx));
-        g.excludeClipRegion (mainRows[1].reduced (1).reduced (0, (int) highlightCornerPx));
-        for (const auto& row : maxRows)
-            g.excludeClipRegion (row.reduced (0, (int) maxRowCornerPx));
-        g.fillAll (ThemeColours::background);
-    }
-
-    paintBar (g);
-    paintMainFigures (g);
-    paintMaxima (g);
+    return background == other.background && controlBackground == other.controlBackground && border == other.border &&
+           bandLabel == other.bandLabel && text == other.text && textDim == other.textDim;
 }
 
-void LufsMeterPanel::paintBar (juce::Graphics& g) const
+LufsMeterPanel::BackgroundColours LufsMeterPanel::currentBackgroundColours() noexcept
+{
+    return {ThemeColours::background, ThemeColours::controlBackground,
+            ThemeColours::border,     ThemeColours::bandLabel,
+            ThemeColours::text,       ThemeColours::textDim};
+}
+
+void LufsMeterPanel::rebuildBackground (float scale)
+{
+    backgroundScale = scale;
+    backgroundColours = currentBackgroundColours();
+    backgroundImage =
+        juce::Image (juce::Image::RGB, std::max (1, juce::roundToInt ((float) getWidth() * scale)),
+                     std::max (1, juce::roundToInt ((float) getHeight() * scale)), false, juce::NativeImageType());
+
+    juce::Graphics g (backgroundImage);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.fillAll (ThemeColours::background);
+    paintBarBox (g);
+    paintMainFigures (g, true);
+    paintMaxima (g, true);
+}
+
+void LufsMeterPanel::paint (juce::Graphics& g)
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    // Rebuilt on a size, render-scale or theme change only (resized drops it): at a high render
+    // scale the fill, boxes and labels cost several times what the figures do.
+    const float scale = getRenderScale();
+    if (!backgroundImage.isValid() || std::abs (scale - backgroundScale) > 0.01f ||
+        !(backgroundColours == currentBackgroundColours()))
+        rebuildBackground (scale);
+
+    g.drawImage (backgroundImage, getLocalBounds().toFloat());
+    paintBarLevel (g);
+    paintMainFigures (g, false);
+    paintMaxima (g, false);
+}
+
+void LufsMeterPanel::paintBarBox (juce::Graphics& g) const
 {
     const auto bar = getBarRectangle();
 
@@ -262,13 +292,8 @@ void LufsMeterPanel::paintBar (juce::Graphics& g) const
     g.setColour (ColourOps::withAlpha (ThemeColours::border, barOutlineAlpha));
     g.drawRoundedRectangle (bar, barCornerPx, 1.0f);
 
-    const float level = levelToY (shortTerm);
-    if (shortTerm > absentBelow && level < bar.getBottom())
-    {
-        g.setColour (ThemeColours::primaryTrace);
-        g.fillRoundedRectangle (bar.withTop (level), barCornerPx);
-    }
-
+    // The ticks end at the bar's left edge and the labels lie left of them: the level fill drawn
+    // later over the bar never touches them.
     g.setFont (scaleFont);
     for (int mark = (int) barTopLufs; mark >= (int) barBottomLufs; --mark)
     {
@@ -282,6 +307,17 @@ void LufsMeterPanel::paintBar (juce::Graphics& g) const
         g.setColour (ThemeColours::bandLabel);
         g.drawText (scaleLabel (mark), barArea.getX(), row - scaleLabelHeightPx / 2, scaleLabelWidthPx,
                     scaleLabelHeightPx, juce::Justification::centredRight, false);
+    }
+}
+
+void LufsMeterPanel::paintBarLevel (juce::Graphics& g) const
+{
+    const auto bar = getBarRectangle();
+    const float level = levelToY (shortTerm);
+    if (shortTerm > absentBelow && level < bar.getBottom())
+    {
+        g.setColour (ThemeColours::primaryTrace);
+        g.fillRoundedRectangle (bar.withTop (level), barCornerPx);
     }
 
     if (integrated > absentBelow)
@@ -315,7 +351,7 @@ void LufsMeterPanel::paintValueAndUnit (juce::Graphics& g, juce::Rectangle<int> 
                 juce::Justification::centredLeft, false);
 }
 
-void LufsMeterPanel::paintMainFigures (juce::Graphics& g) const
+void LufsMeterPanel::paintMainFigures (juce::Graphics& g, bool background) const
 {
     struct Figure
     {
@@ -336,25 +372,29 @@ void LufsMeterPanel::paintMainFigures (juce::Graphics& g) const
         const auto& figure = figures[i];
         const auto row = mainRows[i];
         const auto& style = i < 2 ? largeStyle : smallStyle;
-
-        if (figure.highlighted)
-        {
-            g.setColour (ThemeColours::controlBackground);
-            g.fillRoundedRectangle (row.reduced (1).toFloat(), highlightCornerPx);
-        }
-
         const int labelHeight = juce::roundToInt (style.label.getHeight()) + labelPaddingPx;
-        g.setFont (style.label);
-        g.setColour (figure.highlighted ? ThemeColours::text : ThemeColours::textDim);
-        g.drawText (figure.label, row.getX(), row.getY(), row.getWidth(), labelHeight, juce::Justification::centred,
-                    false);
+
+        if (background)
+        {
+            if (figure.highlighted)
+            {
+                g.setColour (ThemeColours::controlBackground);
+                g.fillRoundedRectangle (row.reduced (1).toFloat(), highlightCornerPx);
+            }
+
+            g.setFont (style.label);
+            g.setColour (figure.highlighted ? ThemeColours::text : ThemeColours::textDim);
+            g.drawText (figure.label, row.getX(), row.getY(), row.getWidth(), labelHeight, juce::Justification::centred,
+                        false);
+            continue;
+        }
 
         paintValueAndUnit (g, row.withTrimmedTop (std::min (labelHeight, row.getHeight())), figure.value, figure.rule,
                            figure.unit, style);
     }
 }
 
-void LufsMeterPanel::paintMaxima (juce::Graphics& g) const
+void LufsMeterPanel::paintMaxima (juce::Graphics& g, bool background) const
 {
     struct Maximum
     {
@@ -375,12 +415,17 @@ void LufsMeterPanel::paintMaxima (juce::Graphics& g) const
         if (row.getWidth() <= 0 || row.getHeight() <= 0)
             continue;
 
-        g.setColour (ThemeColours::controlBackground);
-        g.fillRoundedRectangle (row.toFloat(), maxRowCornerPx);
-        g.setFont (style.label);
-        g.setColour (ThemeColours::textDim);
-        g.drawText (maxima[i].label, row.getX(), row.getY(), row.getWidth(), maxLabelHeightPx,
-                    juce::Justification::centred, false);
+        if (background)
+        {
+            g.setColour (ThemeColours::controlBackground);
+            g.fillRoundedRectangle (row.toFloat(), maxRowCornerPx);
+            g.setFont (style.label);
+            g.setColour (ThemeColours::textDim);
+            g.drawText (maxima[i].label, row.getX(), row.getY(), row.getWidth(), maxLabelHeightPx,
+                        juce::Justification::centred, false);
+            continue;
+        }
+
         paintValueAndUnit (g, row.withTrimmedTop (std::min (maxLabelHeightPx, row.getHeight())), maxima[i].value,
                            maxima[i].rule, maxima[i].unit, style);
     }

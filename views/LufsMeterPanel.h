@@ -92,9 +92,22 @@ private:
 
     static juce::Colour colourFor (ColourRule rule, float value);
 
-    void paintBar (juce::Graphics& g) const;
-    void paintMainFigures (juce::Graphics& g) const;
-    void paintMaxima (juce::Graphics& g) const;
+    // The colours the cached background was drawn in; a theme change shows up as a difference.
+    struct BackgroundColours
+    {
+        juce::Colour background, controlBackground, border, bandLabel, text, textDim;
+        bool operator== (const BackgroundColours& other) const noexcept;
+    };
+
+    static BackgroundColours currentBackgroundColours() noexcept;
+    void rebuildBackground (float scale);
+
+    // What does not change from tick to tick (boxes, labels, the bar's box and scale) is drawn into
+    // backgroundImage; paint blits it and draws the figures, the bar level and the marker over it.
+    void paintBarBox (juce::Graphics& g) const;
+    void paintBarLevel (juce::Graphics& g) const;
+    void paintMainFigures (juce::Graphics& g, bool background) const;
+    void paintMaxima (juce::Graphics& g, bool background) const;
     static void paintValueAndUnit (juce::Graphics& g, juce::Rectangle<int> area, float value, ColourRule rule,
                                    const char* unit, const FigureStyle& style);
 
@@ -115,6 +128,9 @@ private:
     HintManager::HintHandle hoverHint;
     const FigureStyle largeStyle, smallStyle;
     const juce::Font scaleFont;
+    juce::Image backgroundImage; // opaque, at backgroundScale
+    float backgroundScale = 0.0f;
+    BackgroundColours backgroundColours;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LufsMeterPanel)
 };

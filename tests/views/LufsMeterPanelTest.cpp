@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
 
 namespace
@@ -196,6 +197,60 @@ namespace
         EXPECT_EQ (d.source.resets, 0) << "a click fires on release";
         asComponent.mouseUp (e);
         EXPECT_EQ (d.source.resets, 1);
+    }
+
+    // The boxes, labels and scale are drawn once into a cached image; the picture must stay that
+    // of drawing everything afresh when the figures move and when the theme changes under it.
+    TEST (LufsMeterPanel, CachedBackgroundGivesTheFreshPictureAcrossTicksScalesAndThemes)
+    {
+        const auto renderAt = [] (LufsMeterPanel& panel, float scale)
+        {
+            panel.setTransform (juce::AffineTransform::scale (scale)); // what getRenderScale reads
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (300 * scale), juce::roundToInt (600 * scale), true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            panel.paintEntireComponent (g, false);
+            return image;
+        };
+        const auto setFigures = [] (FakeLufsSource& source, float shift)
+        {
+            source.shortTerm = -14.0f + shift;
+            source.integrated = -9.5f + shift;
+            source.psr = 7.5f + shift;
+            source.range = 5.2f;
+            source.plr = 3.0f + shift;
+            source.momentaryMax = -6.2f + shift;
+            source.shortTermMax = -8.0f;
+            source.peakMax = -0.4f + shift;
+        };
+
+        for (const float scale : {1.0f, 2.0f})
+        {
+            Driven cached;
+            setFigures (cached.source, 0.0f);
+            static_cast<juce::Timer&> (cached.panel).timerCallback();
+            renderAt (cached.panel, scale); // builds the cache with the first figures
+
+            for (const int theme : {ThemeColours::balancedTheme, ThemeColours::lightTheme})
+            {
+                applyTheme (theme);
+                setFigures (cached.source, 1.3f);
+                static_cast<juce::Timer&> (cached.panel).timerCallback();
+                const auto picture = renderAt (cached.panel, scale);
+
+                Driven fresh;
+                setFigures (fresh.source, 1.3f);
+                static_cast<juce::Timer&> (fresh.panel).timerCallback();
+                const auto expected = renderAt (fresh.panel, scale);
+
+                const juce::Image::BitmapData a (picture, juce::Image::BitmapData::readOnly);
+                const juce::Image::BitmapData b (expected, juce::Image::BitmapData::readOnly);
+                for (int y = 0; y < a.height; ++y)
+                    ASSERT_EQ (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) a.width * 4), 0)
+                        << "scale " << scale << ", theme " << theme << ", row " << y;
+            }
+        }
+        applyTheme (ThemeColours::balancedTheme);
     }
 
     TEST (LufsMeterPanel, HoverHintLivesWhileThePointerIsOver)
