@@ -88,10 +88,7 @@ LufsMeterPanel::~LufsMeterPanel()
     stopTimer();
 }
 
-void LufsMeterPanel::pushSamples (const juce::AudioBuffer<float>& buffer)
-{
-    AudioVisualizerBase::pushSamples (buffer);
-}
+void LufsMeterPanel::pushSamples (const juce::AudioBuffer<float>&) {}
 
 void LufsMeterPanel::setSampleRate (double newSampleRate)
 {
@@ -103,6 +100,9 @@ void LufsMeterPanel::processNewData (int)
     if (lufsSource == nullptr)
         return;
 
+    const std::array<float, numFigures> before{shortTerm, integrated,   loudnessRange, psr,
+                                               plr,       momentaryMax, shortTermMax,  peakMax};
+
     shortTerm = lufsSource->getShortTermLufs();
     integrated = lufsSource->getIntegratedLufs();
     psr = lufsSource->getPsr();
@@ -111,7 +111,52 @@ void LufsMeterPanel::processNewData (int)
     momentaryMax = lufsSource->getMomentaryMax();
     shortTermMax = lufsSource->getShortTermMax();
     peakMax = lufsSource->getPeakMax();
-    needsRepaint = true;
+
+    // Only what changed is repainted: the meter publishes ten times a second and most figures
+    // hold for longer, so most ticks repaint nothing and the others a few small areas.
+    const std::array<float, numFigures> after{shortTerm, integrated,   loudnessRange, psr,
+                                              plr,       momentaryMax, shortTermMax,  peakMax};
+    const auto changed = [] (float a, float b) { return !(a == b) && !(std::isnan (a) && std::isnan (b)); };
+
+    if (changed (before[0], after[0]) || changed (before[1], after[1]))
+        repaint (barLevelArea());
+
+    for (int i = 0; i < numFigures; ++i)
+        if (changed (before[(size_t) i], after[(size_t) i]))
+            repaint (valueReach (i));
+}
+
+juce::Rectangle<int> LufsMeterPanel::valueArea (int figure) const noexcept
+{
+    if (figure < (int) mainRows.size())
+    {
+        const auto row = mainRows[(size_t) figure];
+        const auto& style = figure < 2 ? largeStyle : smallStyle;
+        const int labelHeight = juce::roundToInt (style.label.getHeight()) + labelPaddingPx;
+        return row.withTrimmedTop (std::min (labelHeight, row.getHeight()));
+    }
+
+    const auto row = maxRows[(size_t) (figure - (int) mainRows.size())];
+    return row.withTrimmedTop (std::min (maxLabelHeightPx, row.getHeight()));
+}
+
+juce::Rectangle<int> LufsMeterPanel::valueReach (int figure) const noexcept
+{
+    const auto& style = figure < 2 ? largeStyle : smallStyle;
+    return valueArea (figure)
+        .expanded (0, juce::roundToInt (style.value.getHeight() / 2.0f) + 1)
+        .withX (0)
+        .withWidth (getWidth());
+}
+
+juce::Rectangle<int> LufsMeterPanel::barLevelArea() const noexcept
+{
+    // The marker's tip sits 1 px right of the bar and its half height reaches past the bar's ends;
+    // one more pixel all round takes the anti-aliased edges.
+    const auto bar = getBarRectangle();
+    return bar.withRight (bar.getRight() + 1.0f + markerWidthPx)
+        .expanded (1.0f, markerHeightPx / 2.0f + 1.0f)
+        .getSmallestIntegerContainer();
 }
 
 //==============================================================================
@@ -277,8 +322,10 @@ void LufsMeterPanel::paint (juce::Graphics& g)
         !(backgroundColours == currentBackgroundColours()))
         rebuildBackground (scale);
 
+    // Usually only the areas a tick marked are repainted; the figures outside the clip are skipped.
     g.drawImage (backgroundImage, getLocalBounds().toFloat());
-    paintBarLevel (g);
+    if (g.clipRegionIntersects (barLevelArea()))
+        paintBarLevel (g);
     paintMainFigures (g, false);
     paintMaxima (g, false);
 }
@@ -389,8 +436,8 @@ void LufsMeterPanel::paintMainFigures (juce::Graphics& g, bool background) const
             continue;
         }
 
-        paintValueAndUnit (g, row.withTrimmedTop (std::min (labelHeight, row.getHeight())), figure.value, figure.rule,
-                           figure.unit, style);
+        if (g.clipRegionIntersects (valueReach ((int) i)))
+            paintValueAndUnit (g, valueArea ((int) i), figure.value, figure.rule, figure.unit, style);
     }
 }
 
@@ -426,8 +473,8 @@ void LufsMeterPanel::paintMaxima (juce::Graphics& g, bool background) const
             continue;
         }
 
-        paintValueAndUnit (g, row.withTrimmedTop (std::min (maxLabelHeightPx, row.getHeight())), maxima[i].value,
-                           maxima[i].rule, maxima[i].unit, style);
+        if (const int figure = (int) (mainRows.size() + i); g.clipRegionIntersects (valueReach (figure)))
+            paintValueAndUnit (g, valueArea (figure), maxima[i].value, maxima[i].rule, maxima[i].unit, style);
     }
 }
 

@@ -39,7 +39,7 @@ public:
 
     void setHintManager (HintManager* manager) noexcept { hintManager = manager; }
 
-    // IAudioDataSink: the samples are drained and ignored.
+    // IAudioDataSink: the samples are ignored; they would only make every tick repaint the panel.
     void pushSamples (const juce::AudioBuffer<float>& buffer) override;
     void setSampleRate (double newSampleRate) override;
 
@@ -100,6 +100,14 @@ private:
     };
 
     static BackgroundColours currentBackgroundColours() noexcept;
+    static constexpr int numFigures = 8; // the five main figures, then the three maxima
+
+    // Where a figure's value and unit are drawn, and where the bar level and marker can reach.
+    juce::Rectangle<int> valueArea (int figure) const noexcept;
+    juce::Rectangle<int> barLevelArea() const noexcept;
+    // valueArea grown to the panel's width and by half a value's height: what its glyphs can reach
+    // in a squeezed panel. Repainted whenever the figure changes.
+    juce::Rectangle<int> valueReach (int figure) const noexcept;
     void rebuildBackground (float scale);
 
     // What does not change from tick to tick (boxes, labels, the bar's box and scale) is drawn into

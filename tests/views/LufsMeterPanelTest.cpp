@@ -253,6 +253,120 @@ namespace
         applyTheme (ThemeColours::balancedTheme);
     }
 
+    // Records what a visible component asks to repaint (JUCE tells its cached image).
+    struct DirtyRecorder final : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return all = true; }
+        bool invalidate (const juce::Rectangle<int>& area) override { return dirty.add (area), true; }
+        void releaseResources() override {}
+        juce::RectangleList<int> dirty;
+        bool all = false;
+    };
+
+    struct FigureChange
+    {
+        const char* name;
+        void (*apply) (FakeLufsSource&);
+        bool repaints;
+    };
+
+    void PrintTo (const FigureChange& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
+
+    class PartialRepaint : public testing::TestWithParam<FigureChange>
+    {
+    };
+
+    void startFigures (FakeLufsSource& s)
+    {
+        s.shortTerm = -14.0f;
+        s.integrated = -9.5f;
+        s.psr = 7.5f;
+        s.range = 5.2f;
+        s.momentaryMax = -6.2f;
+        s.shortTermMax = -8.0f;
+        s.peakMax = -0.4f;
+        s.plr = 3.0f;
+    }
+
+    // A tick repaints only the areas of the figures that changed. Painting just those over the
+    // previous picture must give the picture of painting everything, at render scale 1 and 2.
+    TEST_P (PartialRepaint, TheChangedAreasBringThePictureUpToDate)
+    {
+        const auto& c = GetParam();
+
+        for (const float scale : {1.0f, 2.0f})
+        {
+            const auto paintInto =
+                [scale] (LufsMeterPanel& panel, juce::Image& image, const juce::RectangleList<int>* clip)
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                if (clip != nullptr)
+                    g.reduceClipRegion (*clip);
+                panel.paintEntireComponent (g, false);
+            };
+            const auto blank = [scale] {
+                return juce::Image (juce::Image::ARGB, juce::roundToInt (300 * scale), juce::roundToInt (600 * scale),
+                                    true);
+            };
+
+            Driven live;
+            startFigures (live.source);
+            live.panel.setTransform (juce::AffineTransform::scale (scale));
+            live.panel.setVisible (true);
+            static_cast<juce::Timer&> (live.panel).timerCallback();
+            auto picture = blank();
+            paintInto (live.panel, picture, nullptr);
+
+            auto* recorder = new DirtyRecorder();
+            live.panel.setCachedComponentImage (recorder);
+            recorder->dirty.clear();
+            recorder->all = false;
+
+            c.apply (live.source);
+            live.panel.pushSamples (juce::AudioBuffer<float> (2, 768)); // samples alone repaint nothing
+            static_cast<juce::Timer&> (live.panel).timerCallback();
+            EXPECT_FALSE (recorder->all) << c.name;
+            EXPECT_EQ (!recorder->dirty.isEmpty(), c.repaints) << c.name;
+            const auto dirty = recorder->dirty;
+            live.panel.setCachedComponentImage (nullptr);
+            paintInto (live.panel, picture, &dirty);
+
+            Driven fresh;
+            startFigures (fresh.source);
+            c.apply (fresh.source);
+            fresh.panel.setTransform (juce::AffineTransform::scale (scale));
+            static_cast<juce::Timer&> (fresh.panel).timerCallback();
+            auto expected = blank();
+            paintInto (fresh.panel, expected, nullptr);
+
+            const juce::Image::BitmapData a (picture, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData b (expected, juce::Image::BitmapData::readOnly);
+            for (int y = 0; y < a.height; ++y)
+                ASSERT_EQ (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) a.width * 4), 0)
+                    << c.name << ": scale " << scale << ", row " << y;
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (
+        LufsMeterPanel, PartialRepaint,
+        testing::Values (FigureChange{"Nothing", [] (FakeLufsSource&) {}, false},
+                         FigureChange{"ShortTermBarAndFigure", [] (FakeLufsSource& s) { s.shortTerm = -3.0f; }, true},
+                         FigureChange{"IntegratedMarker", [] (FakeLufsSource& s) { s.integrated = -14.2f; }, true},
+                         FigureChange{"DynamicsTurnRed", [] (FakeLufsSource& s) { s.psr = 3.9f; }, true},
+                         FigureChange{"PeakMax", [] (FakeLufsSource& s) { s.peakMax = 0.2f; }, true},
+                         FigureChange{"AllAbsent",
+                                      [] (FakeLufsSource& s) {
+                                          s.shortTerm = s.integrated = s.range = s.momentaryMax = s.shortTermMax =
+                                              s.peakMax = -100.0f;
+                                      },
+                                      true}),
+        [] (const auto& info) { return std::string (info.param.name); });
+
     TEST (LufsMeterPanel, HoverHintLivesWhileThePointerIsOver)
     {
         Driven d;
