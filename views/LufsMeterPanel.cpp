@@ -27,6 +27,7 @@ namespace
     constexpr int gapBeforeDynamicsPx = 12;
     constexpr int maxLabelHeightPx = 15;
     constexpr int largeRowPx = 50, smallRowPx = 40, labelPaddingPx = 4;
+    constexpr int compactRowMaxPx = 26, compactTextInsetPx = 4, compactLabelPx = 10;
 
     // "+2" … "-15", made once.
     const juce::String& scaleLabel (int mark)
@@ -73,6 +74,7 @@ LufsMeterPanel::LufsMeterPanel (ILufsSource* source)
     , lufsSource (source)
     , largeStyle{makeMonoFont (14.0f), makeMonoBoldFont (24.0f), makeMonoFont (12.0f), 6}
     , smallStyle{makeMonoFont (11.0f), makeMonoBoldFont (18.0f), makeMonoFont (11.0f), 4}
+    , compactStyle{makeMonoFont (9.0f), makeMonoBoldFont (13.0f), makeMonoFont (9.0f), 0}
     , scaleFont (makeMonoLightFont (scaleFontPx))
 {
     resetButton.onClick = [this]
@@ -128,6 +130,12 @@ void LufsMeterPanel::processNewData (int)
 
 juce::Rectangle<int> LufsMeterPanel::valueArea (int figure) const noexcept
 {
+    if (compact)
+    {
+        const auto row = compactRows[(size_t) figure].reduced (compactTextInsetPx, 0);
+        return row.withTrimmedTop (std::min (compactLabelPx, row.getHeight()));
+    }
+
     if (figure < (int) mainRows.size())
     {
         const auto row = mainRows[(size_t) figure];
@@ -142,7 +150,7 @@ juce::Rectangle<int> LufsMeterPanel::valueArea (int figure) const noexcept
 
 juce::Rectangle<int> LufsMeterPanel::valueReach (int figure) const noexcept
 {
-    const auto& style = figure < 2 ? largeStyle : smallStyle;
+    const auto& style = compact ? compactStyle : figure < 2 ? largeStyle : smallStyle;
     return valueArea (figure)
         .expanded (0, juce::roundToInt (style.value.getHeight() / 2.0f) + 1)
         .withX (0)
@@ -249,6 +257,13 @@ void LufsMeterPanel::resized()
 
     backgroundImage = {};
 
+    // Compact form: the figures share the height beside the bar, one row each.
+    compact = height < compactBelowHeightPx;
+    const int compactRow =
+        std::min (compactRowMaxPx, std::max (0, innerHeight - buttonHeight) / (int) compactRows.size());
+    for (size_t i = 0; i < compactRows.size(); ++i)
+        compactRows[i] = {x0, marginPx + buttonHeight + (int) i * compactRow, rest, compactRow};
+
     // The five main figures stack from the top, with a gap before the third.
     int cursor = mainArea.getY(), remaining = mainArea.getHeight();
     for (size_t i = 0; i < mainRows.size(); ++i)
@@ -306,6 +321,11 @@ void LufsMeterPanel::rebuildBackground (float scale)
     g.addTransform (juce::AffineTransform::scale (scale));
     g.fillAll (ThemeColours::background);
     paintBarBox (g);
+    if (compact)
+    {
+        paintCompactFigures (g, true);
+        return;
+    }
     paintMainFigures (g, true);
     paintMaxima (g, true);
 }
@@ -326,6 +346,11 @@ void LufsMeterPanel::paint (juce::Graphics& g)
     g.drawImage (backgroundImage, getLocalBounds().toFloat());
     if (g.clipRegionIntersects (barLevelArea()))
         paintBarLevel (g);
+    if (compact)
+    {
+        paintCompactFigures (g, false);
+        return;
+    }
     paintMainFigures (g, false);
     paintMaxima (g, false);
 }
@@ -475,6 +500,57 @@ void LufsMeterPanel::paintMaxima (juce::Graphics& g, bool background) const
 
         if (const int figure = (int) (mainRows.size() + i); g.clipRegionIntersects (valueReach (figure)))
             paintValueAndUnit (g, valueArea (figure), maxima[i].value, maxima[i].rule, maxima[i].unit, style);
+    }
+}
+
+void LufsMeterPanel::paintCompactFigures (juce::Graphics& g, bool background) const
+{
+    struct Figure
+    {
+        const char* label;
+        float value;
+        ColourRule rule;
+    };
+
+    const Figure figures[]{{"SHORT TERM", shortTerm, ColourRule::loudness},
+                           {"INTEGRATED", integrated, ColourRule::loudness},
+                           {"LOUDNESS RANGE", loudnessRange, ColourRule::strong},
+                           {"DYNAMICS", psr, ColourRule::dynamics},
+                           {"AVG DYNAMICS", plr, ColourRule::dynamics},
+                           {"MOMENTARY MAX", momentaryMax, ColourRule::loudness},
+                           {"SHORT TERM MAX", shortTermMax, ColourRule::loudness},
+                           {"PEAK MAX", peakMax, ColourRule::peak}};
+    constexpr int highlighted = 1;
+
+    for (int i = 0; i < (int) compactRows.size(); ++i)
+    {
+        const auto row = compactRows[(size_t) i];
+        if (row.getWidth() <= 0 || row.getHeight() <= 0)
+            continue;
+
+        const auto& figure = figures[i];
+
+        if (background)
+        {
+            if (i == highlighted)
+            {
+                g.setColour (ThemeColours::controlBackground);
+                g.fillRoundedRectangle (row.reduced (0, 1).toFloat(), highlightCornerPx);
+            }
+
+            g.setFont (compactStyle.label);
+            g.setColour (i == highlighted ? ThemeColours::text : ThemeColours::textDim);
+            g.drawText (figure.label, row.reduced (compactTextInsetPx, 0).withHeight (compactLabelPx),
+                        juce::Justification::centredLeft, true);
+            continue;
+        }
+
+        if (g.clipRegionIntersects (valueReach (i)))
+        {
+            g.setFont (compactStyle.value);
+            g.setColour (colourFor (figure.rule, figure.value));
+            g.drawText (formatValue (figure.value), valueArea (i), juce::Justification::centredRight, false);
+        }
     }
 }
 

@@ -54,6 +54,12 @@ public:
     static juce::Colour peakColour (float db);
     static juce::Colour dynamicsColour (float lu);
 
+    /** Below the height that the full layout needs (margins, reset button, main figures and
+        maxima), the eight figures are listed beside the bar one per row, the label above its
+        value, without units or boxes round the maxima. */
+    bool isCompact() const noexcept { return compact; }
+    static constexpr int compactBelowHeightPx = 388;
+
     ResetButton& getResetButton() noexcept { return resetButton; }
     juce::Rectangle<int> getBarArea() const noexcept { return barArea; }
     juce::Rectangle<int> getMainArea() const noexcept { return mainArea; }
@@ -116,6 +122,7 @@ private:
     void paintBarLevel (juce::Graphics& g) const;
     void paintMainFigures (juce::Graphics& g, bool background) const;
     void paintMaxima (juce::Graphics& g, bool background) const;
+    void paintCompactFigures (juce::Graphics& g, bool background) const;
     static void paintValueAndUnit (juce::Graphics& g, juce::Rectangle<int> area, float value, ColourRule rule,
                                    const char* unit, const FigureStyle& style);
 
@@ -124,6 +131,8 @@ private:
     juce::Rectangle<int> barArea, mainArea, maxArea;
     std::array<juce::Rectangle<int>, 3> maxRows;
     std::array<juce::Rectangle<int>, 5> mainRows; // one per main figure, from the top
+    bool compact = false;
+    std::array<juce::Rectangle<int>, 8> compactRows; // compact form: one per figure, from the top
     float shortTerm = -100.0f;
     float integrated = -100.0f;
     float loudnessRange = -100.0f;
@@ -134,7 +143,7 @@ private:
     float peakMax = -100.0f;
     HintManager* hintManager = nullptr;
     HintManager::HintHandle hoverHint;
-    const FigureStyle largeStyle, smallStyle;
+    const FigureStyle largeStyle, smallStyle, compactStyle;
     const juce::Font scaleFont;
     juce::Image backgroundImage; // opaque, at backgroundScale
     float backgroundScale = 0.0f;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace
 {
@@ -293,12 +294,14 @@ namespace
     }
 
     // A tick repaints only the areas of the figures that changed. Painting just those over the
-    // previous picture must give the picture of painting everything, at render scale 1 and 2.
+    // previous picture must give the picture of painting everything, at render scale 1 and 2, in
+    // the full layout and in the compact form.
     TEST_P (PartialRepaint, TheChangedAreasBringThePictureUpToDate)
     {
         const auto& c = GetParam();
 
-        for (const float scale : {1.0f, 2.0f})
+        for (const auto& [scale, width, height] : {std::tuple (1.0f, 300, 600), std::tuple (2.0f, 300, 600),
+                                                   std::tuple (1.0f, 180, 240), std::tuple (2.0f, 180, 240)})
         {
             const auto paintInto =
                 [scale] (LufsMeterPanel& panel, juce::Image& image, const juce::RectangleList<int>* clip)
@@ -309,12 +312,14 @@ namespace
                     g.reduceClipRegion (*clip);
                 panel.paintEntireComponent (g, false);
             };
-            const auto blank = [scale] {
-                return juce::Image (juce::Image::ARGB, juce::roundToInt (300 * scale), juce::roundToInt (600 * scale),
-                                    true);
+            const auto blank = [scale = scale, width = width, height = height]
+            {
+                return juce::Image (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
+                                    juce::roundToInt ((float) height * scale), true);
             };
 
             Driven live;
+            live.panel.setSize (width, height);
             startFigures (live.source);
             live.panel.setTransform (juce::AffineTransform::scale (scale));
             live.panel.setVisible (true);
@@ -337,6 +342,7 @@ namespace
             paintInto (live.panel, picture, &dirty);
 
             Driven fresh;
+            fresh.panel.setSize (width, height);
             startFigures (fresh.source);
             c.apply (fresh.source);
             fresh.panel.setTransform (juce::AffineTransform::scale (scale));
@@ -348,7 +354,7 @@ namespace
             const juce::Image::BitmapData b (expected, juce::Image::BitmapData::readOnly);
             for (int y = 0; y < a.height; ++y)
                 ASSERT_EQ (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) a.width * 4), 0)
-                    << c.name << ": scale " << scale << ", row " << y;
+                    << c.name << ": " << width << " x " << height << " at scale " << scale << ", row " << y;
         }
     }
 
@@ -366,6 +372,34 @@ namespace
                                       },
                                       true}),
         [] (const auto& info) { return std::string (info.param.name); });
+
+    // In the editor's side column above the stereo panel the loudness panel gets about 180 x 240:
+    // every figure gets a row of its own there, its value in its colour and clear of its label.
+    TEST (LufsMeterPanel, CompactFormAt180x240GivesEachFigureItsOwnRow)
+    {
+        Driven d;
+        d.panel.setSize (300, LufsMeterPanel::compactBelowHeightPx);
+        EXPECT_FALSE (d.panel.isCompact()) << "the full layout fits";
+        d.panel.setSize (180, 240);
+        ASSERT_TRUE (d.panel.isCompact());
+
+        startFigures (d.source); // green, green, strong, orange, red, orange, orange, orange
+        const auto image = d.tickAndRender();
+
+        // Rows of 26 px from y 24 beside the bar (x 60 .. 174): a 10 px label line, then the value.
+        constexpr int rowsTop = 24, rowPx = 26, labelPx = 10;
+        const juce::uint32 colours[]{green, green, 0, orange, red, orange, orange, orange};
+        for (int i = 0; i < 8; ++i)
+        {
+            const int top = rowsTop + i * rowPx;
+            const juce::Rectangle<int> label (60, top, 114, labelPx), value (60, top + labelPx, 114, rowPx - labelPx);
+            const auto colour = colours[i] == 0 ? ThemeColours::textStrong : juce::Colour (colours[i]);
+            EXPECT_GE (controltest::countNear (image, colour, 6, value), 8) << "value of row " << i;
+            EXPECT_EQ (controltest::countNear (image, colour, 6, label), 0) << "value over the label of row " << i;
+            EXPECT_GE (controltest::countNear (image, ThemeColours::background, 0, label), 1) << "row " << i;
+        }
+        EXPECT_LE (rowsTop + 8 * rowPx, 240 - 6);
+    }
 
     TEST (LufsMeterPanel, HoverHintLivesWhileThePointerIsOver)
     {
