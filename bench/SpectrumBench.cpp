@@ -11,8 +11,8 @@
 #include <vector>
 
 // vornalis-bench spectrum: one SpectrumEngine::processFrame (M/S, slope +3 dB/oct, 1/3-octave
-// smoothing, decay 0.95) against the two bare frequency-only FFTs of the same size that the frame
-// contains. Each repetition times one frame and one FFT pair back to back; the FFT buffers are
+// smoothing, decay 0.95) against the two bare frequency-only FFTs of the same size that a frame
+// needs at least. Each repetition times one frame and one FFT pair back to back; the FFT buffers are
 // refilled outside the timed span, as the transforms work in place.
 namespace
 {

@@ -64,7 +64,6 @@ void LoudnessMeter::prepare (double newSampleRate)
 
     window.fill (0.0f);
     windowIndex = windowCount = 0;
-    momentarySum = shortTermSum = 0.0;
 
     peakRing.fill (0.0f);
     peakIndex = peakCount = 0;
@@ -196,16 +195,21 @@ void LoudnessMeter::endBlock()
         for (auto* z : {&c.z1Shelf, &c.z2Shelf, &c.z1HighPass, &c.z2HighPass})
             sanitiseState (*z);
 
-    // Sliding 3 s window with running sums for the 400 ms and 3 s means.
-    if (windowCount >= shortTermBlocks)
-        shortTermSum -= window[(size_t) windowIndex];
-    if (windowCount >= momentaryBlocks)
-        momentarySum -= window[(size_t) ((windowIndex + shortTermBlocks - momentaryBlocks) % shortTermBlocks)];
+    // Sliding 3 s window. The 400 ms and 3 s sums are added up afresh at each block end (34
+    // additions): sums kept by adding and subtracting would lose every small entry for good to
+    // the rounding of one huge one, such as an upstream plug-in blowing up for a moment.
     window[(size_t) windowIndex] = meanSquare;
-    momentarySum += meanSquare;
-    shortTermSum += meanSquare;
     windowIndex = (windowIndex + 1) % shortTermBlocks;
     windowCount = std::min (windowCount + 1, shortTermBlocks);
+
+    double momentarySum = 0.0, shortTermSum = 0.0;
+    for (int age = 0; age < windowCount; ++age)
+    {
+        const double entry = window[(size_t) ((windowIndex + shortTermBlocks - 1 - age) % shortTermBlocks)];
+        shortTermSum += entry;
+        if (age < momentaryBlocks)
+            momentarySum += entry;
+    }
 
     const double momentaryMeanSquare = momentarySum / std::min (windowCount, momentaryBlocks);
     const double shortTermMeanSquare = shortTermSum / windowCount;

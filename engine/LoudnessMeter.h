@@ -97,7 +97,6 @@ private:
 
     std::array<float, shortTermBlocks> window{};
     int windowIndex = 0, windowCount = 0;
-    double momentarySum = 0.0, shortTermSum = 0.0;
 
     std::array<float, shortTermBlocks> peakRing{};
     int peakIndex = 0, peakCount = 0;

@@ -121,7 +121,8 @@ void VornalisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
 void VornalisAudioProcessor::renderTestSignal (juce::AudioBuffer<float>& mainInput)
 {
-    if (testSignalValues.enable->load (std::memory_order_relaxed) <= 0.5f)
+    // Written so that NaN reads as off.
+    if (!(testSignalValues.enable->load (std::memory_order_relaxed) > 0.5f))
     {
         testSignal.active = false;
         return;
@@ -183,7 +184,8 @@ int VornalisAudioProcessor::getCurrentProgram()
 void VornalisAudioProcessor::setCurrentProgram (int) {}
 const juce::String VornalisAudioProcessor::getProgramName (int)
 {
-    return {};
+    // Hosts list the single program by this name; an empty one shows as a blank entry.
+    return "Default";
 }
 void VornalisAudioProcessor::changeProgramName (int, const juce::String&) {}
 

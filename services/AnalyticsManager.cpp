@@ -2,6 +2,39 @@
 #include "services/ServiceHttp.h"
 #include "services/SettingsStore.h"
 
+namespace
+{
+    // JUCE writes U+0007 as "\a", which is not JSON (a collector drops the whole event); every
+    // other control character already leaves as \u00XX. Escapes come in pairs, so a backslash
+    // always starts one.
+    juce::String withStandardEscapes (const juce::String& json)
+    {
+        if (!json.contains ("\\a"))
+            return json;
+
+        juce::MemoryOutputStream out;
+
+        for (auto p = json.getCharPointer(); !p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (c == '\\' && !p.isEmpty())
+            {
+                const auto escaped = p.getAndAdvance();
+                if (escaped == 'a')
+                    out << "\\u0007";
+                else
+                    out << "\\" << juce::String::charToString (escaped);
+                continue;
+            }
+
+            out << juce::String::charToString (c);
+        }
+
+        return out.toUTF8();
+    }
+} // namespace
+
 AnalyticsManager::AnalyticsManager()
     : juce::Thread ("AnalyticsManager")
 {
@@ -80,13 +113,20 @@ void AnalyticsManager::run()
 
         for (size_t i = 0; i < batch.size() && !shouldStop(); ++i)
         {
-            if (!isEnabled())
+            // One settings read per send, and a stop check right after it: each read can wait
+            // for another process holding the settings lock.
+            const auto settings = loadAnalyticsSettings();
+
+            if (shouldStop())
+                return;
+
+            if (!settings.consent)
             {
                 dropQueued ((int) (batch.size() - i));
                 break;
             }
 
-            sendEvent (batch[i]);
+            send (batch[i], settings);
         }
     }
 }
@@ -110,23 +150,30 @@ juce::String AnalyticsManager::buildRequestBody (const juce::String& clientId, c
     root->setProperty ("client_id", clientId);
     root->setProperty ("events", juce::Array<juce::var>{juce::var (eventObject.release())});
 
-    return juce::JSON::toString (juce::var (root.release()));
+    return withStandardEscapes (juce::JSON::toString (juce::var (root.release())));
 }
 
 bool AnalyticsManager::sendEvent (const AnalyticsEvent& event)
 {
-    const auto host = loadAnalyticsHost();
-    const auto measurementId = loadAnalyticsMeasurementId();
-    const auto apiSecret = loadAnalyticsApiSecret();
+    auto settings = loadAnalyticsSettings();
 
-    if (!isAllowedHostAddress (host) || measurementId.isEmpty() || apiSecret.isEmpty())
+    if (settings.clientId.isEmpty())
+        settings.clientId = getOrCreateClientId();
+
+    return !shouldStop() && send (event, settings);
+}
+
+bool AnalyticsManager::send (const AnalyticsEvent& event, const AnalyticsSettings& settings)
+{
+    if (!ServiceHttp::isAllowedHostAddress (settings.host) || settings.measurementId.isEmpty() ||
+        settings.apiSecret.isEmpty())
         return false;
 
-    const auto body = buildRequestBody (getOrCreateClientId(), event);
+    const auto body = buildRequestBody (settings.clientId, event);
 
-    const auto url = juce::URL (host + collectPath)
-                         .withParameter ("measurement_id", measurementId)
-                         .withParameter ("api_secret", apiSecret)
+    const auto url = juce::URL (settings.host + collectPath)
+                         .withParameter ("measurement_id", settings.measurementId)
+                         .withParameter ("api_secret", settings.apiSecret)
                          .withPOSTData (juce::MemoryBlock (body.toRawUTF8(), body.getNumBytesAsUTF8()));
 
     // The secret travels only in this request; it is never logged, and redirects, which could

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/AnalyticsEvent.h"
+#include "services/SettingsStore.h"
 
 #include <juce_core/juce_core.h>
 
@@ -23,7 +24,8 @@ public:
     // Any thread but the audio thread; returns at once.
     void trackEvent (const AnalyticsEvent& event);
 
-    // Manager's thread: one request; true when the endpoint accepted it with a 2xx status.
+    // One request, whatever the consent (the manager's own thread checks it); true when the
+    // endpoint accepted it with a 2xx status.
     bool sendEvent (const AnalyticsEvent& event);
 
     juce::String getOrCreateClientId();
@@ -38,6 +40,7 @@ public:
     void run() override;
 
 private:
+    bool send (const AnalyticsEvent& event, const AnalyticsSettings& settings);
     bool shouldStop() const;
     void dropQueued (int alreadyDropped);
 

@@ -1,8 +1,75 @@
 #include "services/ServiceHttp.h"
-#include "services/SettingsStore.h"
+
+namespace
+{
+    bool isValidHostName (const juce::String& host)
+    {
+        if (host.startsWithChar ('['))
+            return host.endsWithChar (']') && host.length() > 2 &&
+                   host.substring (1, host.length() - 1).containsOnly ("0123456789abcdefABCDEF:.");
+
+        return host.isNotEmpty() &&
+               host.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") &&
+               !host.startsWithChar ('.') && !host.startsWithChar ('-');
+    }
+} // namespace
 
 namespace ServiceHttp
 {
+    bool isLoopbackHost (const juce::String& host)
+    {
+        if (host == "localhost" || host == "[::1]")
+            return true;
+
+        const auto parts = juce::StringArray::fromTokens (host, ".", "");
+
+        if (parts.size() != 4 || parts[0] != "127")
+            return false;
+
+        for (const auto& part : parts)
+            if (part.isEmpty() || part.length() > 3 || !part.containsOnly ("0123456789") || part.getIntValue() > 255)
+                return false;
+
+        return true;
+    }
+
+    bool isAllowedHostAddress (const juce::String& address)
+    {
+        const auto schemeEnd = address.indexOf ("://");
+
+        if (schemeEnd <= 0)
+            return false;
+
+        const auto scheme = address.substring (0, schemeEnd).toLowerCase();
+        const auto authority = address.substring (schemeEnd + 3);
+
+        if (scheme != "https" && scheme != "http")
+            return false;
+
+        // Anything past the host (user info, path, query, fragment, blanks) could steer the request elsewhere.
+        if (authority.isEmpty() || authority.containsAnyOf ("@/?#\\ \t\r\n"))
+            return false;
+
+        auto host = authority;
+        const auto portStart = authority.lastIndexOfChar (':');
+
+        if (portStart >= 0 && portStart > authority.lastIndexOfChar (']'))
+        {
+            const auto port = authority.substring (portStart + 1);
+
+            if (port.isEmpty() || port.length() > 5 || !port.containsOnly ("0123456789") || port.getIntValue() < 1 ||
+                port.getIntValue() > 65535)
+                return false;
+
+            host = authority.substring (0, portStart);
+        }
+
+        if (!isValidHostName (host))
+            return false;
+
+        return scheme == "https" || isLoopbackHost (host.toLowerCase());
+    }
+
     juce::String originOf (const juce::String& url)
     {
         const auto schemeEnd = url.indexOf ("://");

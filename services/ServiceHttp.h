@@ -11,6 +11,13 @@ namespace ServiceHttp
     static constexpr int connectionTimeoutMs = 5000;
     static constexpr int maxRedirects = 5;
 
+    // True for https to any host name, or http to a loopback host (localhost, 127.x.x.x, [::1]);
+    // an optional port, nothing else after the host (no user info, path, query or fragment).
+    bool isAllowedHostAddress (const juce::String& address);
+
+    // localhost, [::1] or a dotted 127.x.x.x address; host names are compared in lower case.
+    bool isLoopbackHost (const juce::String& host);
+
     // "scheme://host[:port]" of an absolute URL, or empty when it has none.
     juce::String originOf (const juce::String& url);
 

@@ -1,8 +1,18 @@
 #include "services/SettingsStore.h"
 
+#include "services/InputCheck.h"
 #include "views/ISpectrumDisplaySettings.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <mutex>
+#include <optional>
 
 namespace
 {
@@ -10,7 +20,16 @@ namespace
     // the cross-process guarantee for one call rather than freezing the caller. Kept well below
     // the services' 2000 ms thread-stop timeout, so a service never dies waiting here.
     constexpr int interProcessLockTimeoutMs = 750;
+    constexpr int lockPollIntervalMs = 1;
     constexpr int numReferenceLines = 4;
+
+    // The file holds a few dozen short values: a flat list under one root. The depth leaves room
+    // for values older versions stored as XML elements.
+    constexpr InputCheck::Limits settingsLimits{1024 * 1024, 16};
+    constexpr const char* fileTag = "PROPERTIES";
+    constexpr const char* valueTag = "VALUE";
+    constexpr const char* nameAttribute = "name";
+    constexpr const char* valueAttribute = "val";
 
     juce::PropertiesFile::Options makeOptions()
     {
@@ -20,54 +39,282 @@ namespace
         options.filenameSuffix = ".settings";
         options.osxLibrarySubFolder = "Application Support";
         options.storageFormat = juce::PropertiesFile::storeAsXML;
-        options.millisecondsBeforeSaving = 3000;
+        options.millisecondsBeforeSaving = -1;
         options.commonToAllUsers = false;
         options.ignoreCaseOfKeyNames = false;
-        options.doNotSave = false;
+        // The file is read and written here, never by JUCE: its reader trusts the bytes, and its
+        // writer re-parses every value that looks like XML.
+        options.doNotSave = true;
         options.processLock = nullptr;
         return options;
     }
 
-    // One mutex and one InterProcessLock for the whole process: POSIX record locks belong to the
-    // process, so a second lock object on the same lock file would neither exclude the first nor
-    // survive it closing its descriptor. The lock is per user, like the file it guards.
-    struct SettingsLocks
+    // An exclusive flock on a file in the user's own settings folder. Each holder opens its own
+    // descriptor, so threads of one process exclude each other as well as other processes, and
+    // closing the descriptor releases the lock even when a process dies holding it.
+    //
+    // flock has no timed wait, so waiters poll. A waiter announces itself with a shared lock on a
+    // second file, and a newcomer that sees one lets it go first: without that, a process writing
+    // in a loop takes the lock back in the moment between two of its own calls, every time.
+    class SettingsFileLock final
     {
-        std::mutex mutex; // held from open to close of every accessor
-        juce::InterProcessLock processLock{"Vornalis.settings." +
-                                           juce::File::createLegalFileName (juce::SystemStats::getLogonName())};
+    public:
+        SettingsFileLock()
+        {
+            const auto folder = getSettingsFile().getParentDirectory();
+            folder.createDirectory();
+            descriptor = openInFolder (folder, "Vornalis.settings.lock");
+
+            if (descriptor < 0)
+                return;
+
+            const int waiting = openInFolder (folder, "Vornalis.settings.waiting");
+            bool othersWaiting = false;
+
+            if (waiting >= 0)
+            {
+                othersWaiting = ::flock (waiting, LOCK_EX | LOCK_NB) != 0;
+                if (!othersWaiting)
+                    ::flock (waiting, LOCK_UN);
+            }
+
+            locked = !othersWaiting && ::flock (descriptor, LOCK_EX | LOCK_NB) == 0;
+
+            if (!locked)
+                locked = waitForLock (waiting, othersWaiting);
+
+            if (waiting >= 0)
+                ::close (waiting);
+        }
+
+        ~SettingsFileLock()
+        {
+            if (descriptor >= 0)
+                ::close (descriptor);
+        }
+
+        bool isLocked() const noexcept { return locked; }
+
+    private:
+        static int openInFolder (const juce::File& folder, const char* name)
+        {
+            return ::open (folder.getChildFile (name).getFullPathName().toRawUTF8(),
+                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        }
+
+        bool waitForLock (int waiting, bool sleepFirst)
+        {
+            const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) interProcessLockTimeoutMs;
+            bool announced = false;
+
+            for (bool first = true;; first = false)
+            {
+                // A shared lock here only fails while a newcomer checks for waiters; try again.
+                if (!announced && waiting >= 0)
+                    announced = ::flock (waiting, LOCK_SH | LOCK_NB) == 0;
+
+                if (!(first && sleepFirst))
+                {
+                    if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0)
+                        return true;
+
+                    if (errno != EWOULDBLOCK && errno != EINTR)
+                        return false;
+                }
+
+                // A service thread told to stop goes on without the lock rather than outlive
+                // its stop timeout.
+                if (juce::Thread::currentThreadShouldExit() || juce::Time::getMillisecondCounter() >= deadline)
+                    return false;
+
+                juce::Thread::sleep (lockPollIntervalMs);
+            }
+        }
+
+        int descriptor = -1;
+        bool locked = false;
+
+        JUCE_DECLARE_NON_COPYABLE (SettingsFileLock)
     };
 
-    SettingsLocks& getLocks()
+    // Held only while the file lock is already held (or given up on): threads of this process
+    // that went on without the file lock still never interleave.
+    std::mutex& getProcessMutex()
     {
-        static SettingsLocks locks;
-        return locks;
+        static std::mutex mutex;
+        return mutex;
     }
 
-    // Set while this thread is inside an accessor: a nested accessor would wait for itself, and its
-    // write would be overwritten by the outer one's save anyway.
-    thread_local bool insideSettingsAccess = false;
+    // The settings this thread has open inside an accessor: a nested accessor works on them, and
+    // the outer one saves its writes.
+    thread_local juce::PropertiesFile* settingsOpenOnThisThread = nullptr;
+
+    // Reads the file into settings. A file that fails the input check is renamed aside (never
+    // deleted) and the defaults apply; false when it could be neither read nor moved, in which
+    // case nothing may be written over it.
+    bool loadSettings (const juce::File& file, juce::PropertiesFile& settings)
+    {
+        // An empty file holds nothing to keep.
+        if (!file.exists() || (file.existsAsFile() && file.getSize() == 0))
+            return true;
+
+        if (auto xml = InputCheck::parseXmlFile (file, settingsLimits); xml != nullptr && xml->hasTagName (fileTag))
+        {
+            auto& values = settings.getAllProperties();
+
+            for (auto* e : xml->getChildWithTagNameIterator (valueTag))
+            {
+                const auto name = e->getStringAttribute (nameAttribute);
+
+                if (name.isNotEmpty())
+                    values.set (name, e->getFirstChildElement() != nullptr
+                                          ? e->getFirstChildElement()->toString (
+                                                juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                          : e->getStringAttribute (valueAttribute));
+            }
+
+            return true;
+        }
+
+        if (file.isDirectory())
+            return false;
+
+        const auto aside = file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false);
+        const bool moved = file.moveFileTo (aside);
+        DBG ("Vornalis: the settings file failed its check"
+             << (moved ? " and was kept as " + aside.getFileName() : juce::String (" and could not be moved")));
+        return moved;
+    }
+
+    // Every value is written as an attribute, which JUCE never re-parses.
+    bool writeSettings (const juce::File& file, juce::PropertiesFile& settings)
+    {
+        juce::XmlElement document (fileTag);
+        const auto& values = settings.getAllProperties();
+
+        for (int i = 0; i < values.size(); ++i)
+        {
+            auto* e = document.createNewChildElement (valueTag);
+            e->setAttribute (nameAttribute, InputCheck::toStorableXmlText (values.getAllKeys()[i]));
+            e->setAttribute (valueAttribute, InputCheck::toStorableXmlText (values.getAllValues()[i]));
+        }
+
+        return file.getParentDirectory().createDirectory() && document.writeTo (file, {});
+    }
+
+    template <typename Action> void withLockedSettings (Action&& action);
+
+    // The settings as they were when opened, held by a caller across any number of steps. What
+    // the caller changed is written back key by key when it is deleted, over the file as it is
+    // then, so keys written meanwhile by others survive.
+    class DetachedSettings final : public juce::PropertiesFile
+    {
+    public:
+        DetachedSettings()
+            : juce::PropertiesFile (juce::File(), makeOptions())
+        {
+        }
+
+        ~DetachedSettings() override
+        {
+            const auto& now = getAllProperties();
+
+            if (now == original)
+                return;
+
+            withLockedSettings (
+                [&] (juce::PropertiesFile& s)
+                {
+                    for (const auto& key : original.getAllKeys())
+                        if (!now.containsKey (key))
+                            s.removeValue (key);
+
+                    for (int i = 0; i < now.size(); ++i)
+                    {
+                        const auto& key = now.getAllKeys()[i];
+                        const auto& value = now.getAllValues()[i];
+
+                        if (!original.containsKey (key) || original[key] != value)
+                            s.setValue (key, value);
+                    }
+                });
+        }
+
+        void takeValuesFrom (juce::PropertiesFile& source)
+        {
+            getAllProperties() = source.getAllProperties();
+            original = getAllProperties();
+        }
+
+    private:
+        juce::StringPairArray original;
+
+        JUCE_DECLARE_NON_COPYABLE (DetachedSettings)
+    };
 
     template <typename Action> void withLockedSettings (Action&& action)
     {
-        jassert (!insideSettingsAccess);
-
-        auto& locks = getLocks();
-        const std::lock_guard<std::mutex> guard (locks.mutex);
-        const juce::ScopedValueSetter<bool> inside (insideSettingsAccess, true);
-        const bool processLocked = locks.processLock.enter (interProcessLockTimeoutMs);
-
+        if (settingsOpenOnThisThread != nullptr)
         {
-            auto options = makeOptions();
-            // Without the file lock the properties file must not wait for it either.
-            options.processLock = processLocked ? &locks.processLock : nullptr;
-            juce::PropertiesFile settings (getSettingsFile(), options);
-            action (settings);
-            settings.saveIfNeeded();
+            action (*settingsOpenOnThisThread);
+            return;
         }
 
-        if (processLocked)
-            locks.processLock.exit();
+        // The file lock is waited for first, without the mutex: a thread waiting on another
+        // process never holds up this process's other threads.
+        const SettingsFileLock fileLock;
+        const std::lock_guard<std::mutex> guard (getProcessMutex());
+
+        const auto file = getSettingsFile();
+        juce::PropertiesFile settings (juce::File(), makeOptions());
+        const bool mayWrite = loadSettings (file, settings);
+
+        {
+            const juce::ScopedValueSetter<juce::PropertiesFile*> open (settingsOpenOnThisThread, &settings);
+            action (settings);
+        }
+
+        if (settings.needsToBeSaved() && mayWrite)
+            writeSettings (file, settings);
+
+        settings.setNeedsToBeSaved (false);
+    }
+
+    // The file is outside input, its numbers too: JUCE's number readers overflow an int on a long
+    // exponent or on the lowest int, and read "nan". An absent key gives the fallback; a present
+    // one that is not a plain number its type can hold reads as 0, as JUCE reads a text that does
+    // not parse; an integral reader truncates as JUCE's does.
+    std::optional<double> numberValue (const juce::PropertiesFile& s, const juce::String& key, double fallback)
+    {
+        if (!s.containsKey (key))
+            return fallback;
+
+        return InputCheck::parseNumber (s.getValue (key).trim());
+    }
+
+    float floatValue (const juce::PropertiesFile& s, const juce::String& key, double fallback)
+    {
+        const auto value = numberValue (s, key, fallback);
+        return value.has_value() && std::abs (*value) <= FLT_MAX ? (float) *value : 0.0f;
+    }
+
+    int intValue (const juce::PropertiesFile& s, const juce::String& key, int fallback)
+    {
+        const auto value = numberValue (s, key, fallback);
+
+        if (!value.has_value())
+            return 0;
+
+        const auto whole = std::trunc (*value);
+        return whole >= (double) INT_MIN && whole <= (double) INT_MAX ? (int) whole : 0;
+    }
+
+    bool boolValue (const juce::PropertiesFile& s, const juce::String& key, bool fallback)
+    {
+        if (!s.containsKey (key))
+            return fallback;
+
+        return s.getValue (key).trim().equalsIgnoreCase ("true") || intValue (s, key, 0) != 0;
     }
 
     juce::String readString (const char* key, const juce::String& fallback = {})
@@ -80,14 +327,14 @@ namespace
     bool readBool (const char* key, bool fallback)
     {
         bool value = fallback;
-        withLockedSettings ([&] (juce::PropertiesFile& s) { value = s.getBoolValue (key, fallback); });
+        withLockedSettings ([&] (juce::PropertiesFile& s) { value = boolValue (s, key, fallback); });
         return value;
     }
 
-    double readDouble (const char* key, double fallback)
+    float readFloat (const char* key, double fallback)
     {
-        double value = fallback;
-        withLockedSettings ([&] (juce::PropertiesFile& s) { value = s.getDoubleValue (key, fallback); });
+        auto value = (float) fallback;
+        withLockedSettings ([&] (juce::PropertiesFile& s) { value = floatValue (s, key, fallback); });
         return value;
     }
 
@@ -104,7 +351,12 @@ namespace
 
     juce::Colour colourFromSettings (const juce::PropertiesFile& s, const juce::String& key)
     {
-        return juce::Colour (static_cast<juce::uint32> (s.getIntValue (key, 0)));
+        // Stored as a signed int; an unsigned form written elsewhere still reads.
+        const auto value = numberValue (s, key, 0.0);
+        const auto argb = value.has_value() && *value >= (double) INT_MIN && *value <= 4294967295.0
+                              ? (juce::uint32) (juce::int64) *value
+                              : 0u;
+        return juce::Colour (argb);
     }
 
     juce::String referenceLineKey (int index, const char* suffix)
@@ -117,9 +369,9 @@ namespace
         return SettingsKeys::keyRemapPrefix + juce::String (index);
     }
 
-    juce::String readHostAddress (const char* key, const char* fallback)
+    juce::String hostAddressFrom (juce::PropertiesFile& s, const char* key, const char* fallback)
     {
-        auto address = readString (key, fallback).trim();
+        auto address = s.getValue (key, fallback).trim();
 
         while (address.endsWithChar ('/'))
             address = address.dropLastCharacters (1);
@@ -127,32 +379,24 @@ namespace
         return address;
     }
 
-    bool isLoopbackHost (const juce::String& host)
+    juce::String readHostAddress (const char* key, const char* fallback)
     {
-        if (host == "localhost" || host == "[::1]")
-            return true;
-
-        const auto parts = juce::StringArray::fromTokens (host, ".", "");
-
-        if (parts.size() != 4 || parts[0] != "127")
-            return false;
-
-        for (const auto& part : parts)
-            if (part.isEmpty() || part.length() > 3 || !part.containsOnly ("0123456789") || part.getIntValue() > 255)
-                return false;
-
-        return true;
+        juce::String address;
+        withLockedSettings ([&] (juce::PropertiesFile& s) { address = hostAddressFrom (s, key, fallback); });
+        return address;
     }
 
-    bool isValidHostName (const juce::String& host)
+    juce::String clientIdFrom (juce::PropertiesFile& s)
     {
-        if (host.startsWithChar ('['))
-            return host.endsWithChar (']') && host.length() > 2 &&
-                   host.substring (1, host.length() - 1).containsOnly ("0123456789abcdefABCDEF:.");
+        auto clientId = s.getValue (SettingsKeys::analyticsClientId);
 
-        return host.isNotEmpty() &&
-               host.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") &&
-               !host.startsWithChar ('.') && !host.startsWithChar ('-');
+        if (clientId.isEmpty())
+        {
+            clientId = juce::Uuid().toString();
+            s.setValue (SettingsKeys::analyticsClientId, clientId);
+        }
+
+        return clientId;
     }
 } // namespace
 
@@ -166,9 +410,10 @@ juce::File getSettingsFile()
 
 std::unique_ptr<juce::PropertiesFile> openSettings()
 {
-    return std::make_unique<juce::PropertiesFile> (getSettingsFile(), makeOptions());
+    auto settings = std::make_unique<DetachedSettings>();
+    withLockedSettings ([&] (juce::PropertiesFile& s) { settings->takeValuesFrom (s); });
+    return settings;
 }
-
 void useSettings (const std::function<void (juce::PropertiesFile&)>& action)
 {
     withLockedSettings ([&] (juce::PropertiesFile& s) { action (s); });
@@ -179,8 +424,8 @@ void loadEditorSize (int& width, int& height)
     withLockedSettings (
         [&] (juce::PropertiesFile& s)
         {
-            width = s.getIntValue (SettingsKeys::editorWidth, 1100);
-            height = s.getIntValue (SettingsKeys::editorHeight, 600);
+            width = intValue (s, SettingsKeys::editorWidth, 1100);
+            height = intValue (s, SettingsKeys::editorHeight, 600);
         });
 }
 
@@ -199,8 +444,8 @@ void loadMeteringPanelState (int& width, bool& visible, int defaultWidth)
     withLockedSettings (
         [&] (juce::PropertiesFile& s)
         {
-            width = s.getIntValue (SettingsKeys::meteringPanelWidth, defaultWidth);
-            visible = s.getBoolValue (SettingsKeys::meteringVisible, false);
+            width = intValue (s, SettingsKeys::meteringPanelWidth, defaultWidth);
+            visible = boolValue (s, SettingsKeys::meteringVisible, false);
         });
 }
 
@@ -236,7 +481,7 @@ void saveSplitView (bool split)
 
 float loadUiScale (float defaultScale)
 {
-    return static_cast<float> (readDouble (SettingsKeys::uiScale, defaultScale));
+    return readFloat (SettingsKeys::uiScale, defaultScale);
 }
 
 void saveUiScale (float scale)
@@ -247,7 +492,7 @@ void saveUiScale (float scale)
 int loadUiTheme()
 {
     int theme = 2;
-    withLockedSettings ([&] (juce::PropertiesFile& s) { theme = s.getIntValue (SettingsKeys::uiTheme, 2); });
+    withLockedSettings ([&] (juce::PropertiesFile& s) { theme = intValue (s, SettingsKeys::uiTheme, 2); });
     return theme == 0 || theme == 1 ? theme : 2;
 }
 
@@ -258,7 +503,7 @@ void saveUiTheme (int theme)
 
 float loadDisplayBrightness()
 {
-    return static_cast<float> (readDouble (SettingsKeys::displayBrightness, 1.0));
+    return readFloat (SettingsKeys::displayBrightness, 1.0);
 }
 
 void saveDisplayBrightness (float brightness)
@@ -293,7 +538,7 @@ void loadKeyRemaps (int (&keyCodes)[numKeyRemaps])
                 if (!s.containsKey (key))
                     continue;
 
-                const auto code = s.getIntValue (key, keyCodes[i]);
+                const auto code = intValue (s, key, keyCodes[i]);
                 // Key presses report letters in upper case; a hand-edited lower-case letter would never match.
                 keyCodes[i] = code >= 'a' && code <= 'z' ? code - 32 : code;
             }
@@ -352,7 +597,7 @@ void loadSpectrumSettings (ISpectrumDisplaySettings& settings)
         {
             const auto has = [&s] (const juce::String& key) { return s.containsKey (key); };
             const auto getFloat = [&s] (const juce::String& key, double fallback)
-            { return static_cast<float> (s.getDoubleValue (key, fallback)); };
+            { return floatValue (s, key, fallback); };
 
             if (has ("minDb"))
                 apply.push_back ([&settings, lo = getFloat ("minDb", -70.0), hi = getFloat ("maxDb", 3.0)]
@@ -376,13 +621,13 @@ void loadSpectrumSettings (ISpectrumDisplaySettings& settings)
                                      { (static_cast<IColorSettings&> (settings).*setter) (c); });
 
             if (has ("smoothingMode"))
-                apply.push_back ([&settings, v = s.getIntValue ("smoothingMode", 0)] { settings.setSmoothing (v); });
+                apply.push_back ([&settings, v = intValue (s, "smoothingMode", 0)] { settings.setSmoothing (v); });
 
             if (has ("fftOrder"))
-                apply.push_back ([&settings, v = s.getIntValue ("fftOrder", 13)] { settings.setFftOrder (v); });
+                apply.push_back ([&settings, v = intValue (s, "fftOrder", 13)] { settings.setFftOrder (v); });
 
             if (has ("overlapFactor"))
-                apply.push_back ([&settings, v = s.getIntValue ("overlapFactor", 4)] { settings.setOverlap (v); });
+                apply.push_back ([&settings, v = intValue (s, "overlapFactor", 4)] { settings.setOverlap (v); });
 
             if (has ("curveDecay"))
                 apply.push_back ([&settings, v = getFloat ("curveDecay", 0.95f)] { settings.setDecay (v); });
@@ -391,17 +636,16 @@ void loadSpectrumSettings (ISpectrumDisplaySettings& settings)
                 apply.push_back ([&settings, v = getFloat ("slopeDb", 0.0)] { settings.setSlope (v); });
 
             if (has ("solidFill"))
-                apply.push_back ([&settings, v = s.getBoolValue ("solidFill", false)] { settings.setSolidFill (v); });
+                apply.push_back ([&settings, v = boolValue (s, "solidFill", false)] { settings.setSolidFill (v); });
 
             if (has ("frequencyScale"))
-                apply.push_back ([&settings, v = s.getIntValue ("frequencyScale", 0) == 1 ? 1 : 0]
+                apply.push_back ([&settings, v = intValue (s, "frequencyScale", 0) == 1 ? 1 : 0]
                                  { settings.setFrequencyScale (v); });
 
             for (int i = 0; i < numReferenceLines; ++i)
             {
                 if (const auto key = referenceLineKey (i, "Enabled"); has (key))
-                    apply.push_back ([&settings, i, v = s.getBoolValue (key, false)]
-                                     { settings.setLineEnabled (i, v); });
+                    apply.push_back ([&settings, i, v = boolValue (s, key, false)] { settings.setLineEnabled (i, v); });
 
                 if (const auto key = referenceLineKey (i, "AnchorDb"); has (key))
                     apply.push_back ([&settings, i, v = getFloat (key, 0.0)] { settings.setLineAnchorDb (i, v); });
@@ -442,22 +686,29 @@ void saveAnalyticsClientId (const juce::String& clientId)
 juce::String loadOrCreateAnalyticsClientId()
 {
     juce::String clientId;
+    withLockedSettings ([&] (juce::PropertiesFile& s) { clientId = clientIdFrom (s); });
+    return clientId;
+}
+
+AnalyticsSettings loadAnalyticsSettings()
+{
+    AnalyticsSettings result;
 
     withLockedSettings (
         [&] (juce::PropertiesFile& s)
         {
-            clientId = s.getValue (SettingsKeys::analyticsClientId);
-
-            if (clientId.isEmpty())
-            {
-                clientId = juce::Uuid().toString();
-                s.setValue (SettingsKeys::analyticsClientId, clientId);
-            }
+            result.consent = boolValue (s, SettingsKeys::analyticsConsent, false);
+            result.host = hostAddressFrom (s, SettingsKeys::analyticsHost, SettingsKeys::defaultAnalyticsHost);
+            result.measurementId =
+                s.getValue (SettingsKeys::analyticsMeasurementId, SettingsKeys::defaultAnalyticsMeasurementId).trim();
+            result.apiSecret =
+                s.getValue (SettingsKeys::analyticsApiSecret, SettingsKeys::defaultAnalyticsApiSecret).trim();
+            // No identifier is created without consent.
+            result.clientId = result.consent ? clientIdFrom (s) : s.getValue (SettingsKeys::analyticsClientId);
         });
 
-    return clientId;
+    return result;
 }
-
 juce::String loadLastUpdateCheckDate()
 {
     return readString (SettingsKeys::lastUpdateCheckDate);
@@ -496,41 +747,4 @@ juce::String loadAnalyticsMeasurementId()
 juce::String loadAnalyticsApiSecret()
 {
     return readString (SettingsKeys::analyticsApiSecret, SettingsKeys::defaultAnalyticsApiSecret).trim();
-}
-
-bool isAllowedHostAddress (const juce::String& address)
-{
-    const auto schemeEnd = address.indexOf ("://");
-
-    if (schemeEnd <= 0)
-        return false;
-
-    const auto scheme = address.substring (0, schemeEnd).toLowerCase();
-    const auto authority = address.substring (schemeEnd + 3);
-
-    if (scheme != "https" && scheme != "http")
-        return false;
-
-    // Anything past the host (user info, path, query, fragment, blanks) could steer the request elsewhere.
-    if (authority.isEmpty() || authority.containsAnyOf ("@/?#\\ \t\r\n"))
-        return false;
-
-    auto host = authority;
-    const auto portStart = authority.lastIndexOfChar (':');
-
-    if (portStart >= 0 && portStart > authority.lastIndexOfChar (']'))
-    {
-        const auto port = authority.substring (portStart + 1);
-
-        if (port.isEmpty() || port.length() > 5 || !port.containsOnly ("0123456789") || port.getIntValue() < 1 ||
-            port.getIntValue() > 65535)
-            return false;
-
-        host = authority.substring (0, portStart);
-    }
-
-    if (!isValidHostName (host))
-        return false;
-
-    return scheme == "https" || isLoopbackHost (host.toLowerCase());
 }

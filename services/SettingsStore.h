@@ -10,9 +10,13 @@ struct ISpectrumDisplaySettings;
 
 // The per-user settings file, shared by every plug-in instance and the standalone application.
 // Free functions: each call opens the file afresh, reads or writes, saves when it wrote and closes,
-// so nothing is cached between calls. Every accessor holds a process-wide mutex and an
-// inter-process lock from open to close, so two threads or two processes never overwrite a key
-// the other has just written with the stale value they read at open.
+// so nothing is cached between calls. Every accessor holds a lock on "Vornalis.settings.lock"
+// beside the file ("Vornalis.settings.waiting" queues its waiters) and then a process-wide mutex
+// from open to close, so two threads or two processes never overwrite a key the other has just
+// written with the stale value they read at open. A peer holding the lock past 750 ms, or a
+// juce::Thread told to exit, goes on without it. The file passes the input check before anything
+// is read from it; one that fails is renamed to "Vornalis.settings.unreadable" (or a numbered
+// sibling) and the defaults apply.
 // Callable from any thread except the audio thread; none reports failure.
 
 static constexpr int numKeyRemaps = 17;
@@ -20,12 +24,14 @@ static constexpr int numKeyRemaps = 17;
 // userApplicationDataDirectory / "Tamberline/Vornalis" / "Vornalis.settings".
 juce::File getSettingsFile();
 
-// A new properties file on the settings file. It takes no lock of its own across a read-modify-save:
-// prefer the accessors below or useSettings.
+// A copy of the settings as they are now, read under the locks. What the caller changes in it is
+// written back, key by key and under the locks, when it is deleted (not by save()). Prefer the
+// accessors below or useSettings for a read-modify-write that must see the latest file.
 std::unique_ptr<juce::PropertiesFile> openSettings();
 
 // Runs action on a freshly opened settings file under both locks, then saves if anything changed.
-// For keys without an accessor of their own; action must not call another settings accessor.
+// For keys without an accessor of their own. Accessors called inside action work on the same open
+// file, and what they write is saved with it.
 void useSettings (const std::function<void (juce::PropertiesFile&)>& action);
 
 // Window and panels
@@ -66,22 +72,27 @@ void saveAnalyticsClientId (const juce::String& clientId);
 // instances starting together agree on one id.
 juce::String loadOrCreateAnalyticsClientId();
 
+// What one analytics send needs, read in one locked step. With consent, the client id is created
+// and stored when there is none yet; without it, the id is whatever is stored.
+struct AnalyticsSettings
+{
+    bool consent = false;
+    juce::String host, measurementId, apiSecret, clientId;
+};
+AnalyticsSettings loadAnalyticsSettings();
+
 // Daily update check
 juce::String loadLastUpdateCheckDate(); // local "%Y-%m-%d", empty when absent
 juce::String loadLatestKnownVersion();  // empty when absent
 void saveUpdateCheckResult (const juce::String& checkDate, const juce::String& latestVersion);
 
 // Service addresses and credentials. Addresses are "scheme://host[:port]" with any trailing '/'
-// removed; a caller uses one only when isAllowedHostAddress accepts it, and never falls back to
+// removed; a caller uses one only when ServiceHttp::isAllowedHostAddress accepts it, and never falls back to
 // the default for a stored address that fails. The secret must never be logged or shown.
 juce::String loadWebHost();
 juce::String loadAnalyticsHost();
 juce::String loadAnalyticsMeasurementId();
 juce::String loadAnalyticsApiSecret();
-
-// True for https to any host name, or http to a loopback host (localhost, 127.x.x.x, [::1]);
-// an optional port, nothing else after the host (no user info, path, query or fragment).
-bool isAllowedHostAddress (const juce::String& address);
 
 // Key names and defaults of the settings file, for the callers that read or write a key directly.
 struct SettingsKeys

@@ -1,4 +1,5 @@
 #include "services/UpdateChecker.h"
+#include "services/InputCheck.h"
 #include "services/ServiceHttp.h"
 #include "services/SettingsStore.h"
 
@@ -97,7 +98,7 @@ bool UpdateChecker::isAcceptableVersion (const juce::String& version)
 bool UpdateChecker::fetchVersionDocument (juce::MemoryBlock& body)
 {
     const auto host = loadWebHost();
-    if (!isAllowedHostAddress (host))
+    if (!ServiceHttp::isAllowedHostAddress (host))
         return false;
 
     auto address = host + versionDocumentPath;
@@ -154,9 +155,12 @@ void UpdateChecker::run()
     if (!fetchVersionDocument (body) || body.isEmpty())
         return;
 
-    const auto document = juce::JSON::parse (body.toString());
-    if (!document.isObject())
+    // The version document is one flat object.
+    const auto parsed = InputCheck::parseJson (body.getData(), body.getSize(), {(size_t) maxDocumentBytes, 1});
+    if (!parsed.has_value() || !parsed->isObject())
         return;
+
+    const auto& document = *parsed;
 
     const auto property = document.getProperty ("version", {});
     const auto version = (property.isString() ? property.toString() : juce::JSON::toString (property, true)).trim();

@@ -10,8 +10,10 @@
 #include <limits>
 
 // The two per-bin loops below run on every frame for both traces. On x86-64 Linux builds with
-// GCC they get an AVX2 clone, chosen at load time, beside the baseline SSE2 one.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+// GCC they get an AVX2 clone, chosen at load time, beside the baseline SSE2 one. Not under the
+// thread sanitizer: its instrumented resolver would run before the sanitizer runtime is up.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__linux__) &&                           \
+    !defined(__SANITIZE_THREAD__)
 #define VORNALIS_CLONE_FOR_AVX2 __attribute__ ((target_clones ("avx2", "default")))
 #else
 #define VORNALIS_CLONE_FOR_AVX2
@@ -134,8 +136,6 @@ void SpectrumEngine::prepare (int order, float newFloorDb)
     numBins = fftSize / 2 + 1;
     floorDb = newFloorDb;
 
-    fft = std::make_unique<juce::dsp::FFT> (fftOrder);
-
     // Periodic window (divisor N), single precision.
     window.resize ((size_t) fftSize);
     const float a = juce::MathConstants<float>::twoPi / (float) fftSize;
@@ -147,8 +147,19 @@ void SpectrumEngine::prepare (int order, float newFloorDb)
             0.35875f - 0.48829f * std::cos (x) + 0.14128f * std::cos (2.0f * x) - 0.01168f * std::cos (3.0f * x);
     }
 
-    primaryBuffer.assign ((size_t) fftSize * 2, 0.0f);
-    secondaryBuffer.assign ((size_t) fftSize * 2, 0.0f);
+    primaryBuffer.assign ((size_t) fftSize, 0.0f);
+    secondaryBuffer.assign ((size_t) fftSize, 0.0f);
+    halfFft = std::make_unique<juce::dsp::FFT> (fftOrder - 1);
+    complexIn.assign ((size_t) fftSize / 2, {});
+    complexOut.assign ((size_t) fftSize / 2, {});
+    twiddles.resize ((size_t) fftSize / 2 + 1);
+
+    for (int k = 0; k <= fftSize / 2; ++k)
+    {
+        const double angle = -juce::MathConstants<double>::twoPi * k / fftSize;
+        twiddles[(size_t) k] = {(float) std::cos (angle), (float) std::sin (angle)};
+    }
+
     ranges.resize ((size_t) numBins);
     smoothedScratch.resize ((size_t) numBins);
     prefixSums.resize ((size_t) numBins + 1);
@@ -264,9 +275,35 @@ void SpectrumEngine::fillFrame (const float* left, const float* right, int start
         l = left;
         r = right;
     }
+}
 
-    // Entries N..2N-1 need no clearing: prepare zeroes them and every frequency-only transform
-    // leaves them zero again.
+// FFTW's real-input plans allocate a scratch buffer on every call; its complex ones do not. The N
+// real samples go in as N/2 complex pairs (even + j odd), and the half-size spectrum is split into
+// the even and odd parts and recombined: the standard real FFT, at the cost of one r2c transform.
+void SpectrumEngine::transformToMagnitudes (float* data) noexcept
+{
+    const int half = fftSize / 2;
+    auto* z = complexIn.data();
+    const auto* spectrum = complexOut.data();
+    const auto* twiddle = twiddles.data();
+
+    for (int n = 0; n < half; ++n)
+        z[n] = {data[2 * n], data[2 * n + 1]};
+
+    halfFft->perform (z, complexOut.data(), false);
+
+    // Plain float arithmetic: std::complex products go through a NaN-checking library call.
+    for (int k = 0; k <= half; ++k)
+    {
+        const auto zk = spectrum[k == half ? 0 : k];
+        const auto zn = spectrum[k == 0 ? 0 : half - k];
+        const float evenRe = 0.5f * (zk.real() + zn.real()), evenIm = 0.5f * (zk.imag() - zn.imag());
+        const float oddRe = 0.5f * (zk.imag() + zn.imag()), oddIm = -0.5f * (zk.real() - zn.real());
+        const float wRe = twiddle[k].real(), wIm = twiddle[k].imag();
+        const float re = evenRe + wRe * oddRe - wIm * oddIm;
+        const float im = evenIm + wRe * oddIm + wIm * oddRe;
+        data[k] = std::sqrt (re * re + im * im);
+    }
 }
 
 void SpectrumEngine::processFrame (const std::vector<float>& left, const std::vector<float>& right, int start,
@@ -289,11 +326,10 @@ void SpectrumEngine::processFrame (const std::vector<float>& left, const std::ve
     float* p = primaryBuffer.data();
     float* s = secondaryBuffer.data();
 
-    // Both transforms compute all frequencies; bins 0..N/2 then hold the magnitudes.
-    fft->performFrequencyOnlyForwardTransform (p);
+    transformToMagnitudes (p);
 
     if (!transientTonal)
-        fft->performFrequencyOnlyForwardTransform (s);
+        transformToMagnitudes (s);
 
     if (std::abs (slopeDbPerOctave) > flatSlopeDbPerOctave && numBins > 1)
     {

@@ -72,13 +72,17 @@ public:
 
 private:
     void fillFrame (const float* left, const float* right, int start) noexcept;
+    // Replaces the first N samples at data with the magnitudes of their spectrum in bins 0..N/2.
+    void transformToMagnitudes (float* data) noexcept;
 
     int fftOrder = defaultFftOrder;
     int fftSize = 1 << defaultFftOrder;
     int numBins = (1 << defaultFftOrder) / 2 + 1;
-    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<juce::dsp::FFT> halfFft; // complex, N/2 points
     std::vector<float> window;
-    std::vector<float> primaryBuffer, secondaryBuffer; // 2N each, as the FFT works in place
+    std::vector<float> primaryBuffer, secondaryBuffer;            // N each: the windowed frame, then its magnitudes
+    std::vector<juce::dsp::Complex<float>> complexIn, complexOut; // N/2 each
+    std::vector<juce::dsp::Complex<float>> twiddles;              // e^(-2 pi i k / N), k = 0..N/2
     std::vector<ISmoothingStrategy::BinRange> ranges;
     std::vector<float> smoothedScratch;
     std::vector<float> prefixSums;

@@ -494,6 +494,28 @@ TEST (LoudnessMeter, RecoversFromNonFiniteInput)
     }
 }
 
+TEST (LoudnessMeter, HugeFiniteBurstLeavesTheWindowOnceItHasPassed)
+{
+    // An upstream plug-in blowing up for 10 ms. Sums kept by adding and subtracting lost the
+    // small entries to its rounding and read far too low, or the floor, for good.
+    for (float burst : {1.0e8f, 1.0e12f})
+    {
+        LoudnessMeter meter;
+        meter.prepare (48000.0);
+        const auto unit = unitSineBlock (48000.0);
+        feedSine (meter, unit, -20.0, 2.0);
+
+        juce::AudioBuffer<float> spike (2, 480);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (spike.getWritePointer (ch), burst, spike.getNumSamples());
+        meter.process (spike);
+
+        feedSine (meter, unit, -20.0, 4.0);
+        EXPECT_NEAR (meter.getShortTermLufs(), -19.99f, 0.01f) << "after " << burst;
+        EXPECT_NEAR (meter.getMomentaryLufs(), -19.99f, 0.01f) << "after " << burst;
+    }
+}
+
 TEST (LoudnessMeter, RingsKeepTheLastHourAndHalfHour)
 {
     // At 8 kHz to keep it quick: 30 min at -20 dBFS, then an hour at -30. The integrated ring has

@@ -115,3 +115,134 @@ TEST (PluginState, DisplayOnlyBlobRestoresDisplayButReportsNoParameters)
     EXPECT_EQ ((int) processor.displayState[StateIds::channelMode], 1);
     EXPECT_FLOAT_EQ (raw (processor, "gain"), -3.0f);
 }
+
+namespace
+{
+    std::string rawBlob (juce::uint32 declaredSize, const std::string& text)
+    {
+        std::string blob = "VC2!";
+        for (int shift = 0; shift < 32; shift += 8)
+            blob += (char) ((declaredSize >> shift) & 0xff);
+        return blob + text;
+    }
+
+    std::string stateWithParams (const std::string& params)
+    {
+        const auto text = "<PluginState version=\"1\"><Parameters>" + params + "</Parameters></PluginState>";
+        return rawBlob ((juce::uint32) text.size(), text);
+    }
+
+    struct HostileState
+    {
+        const char* name;
+        std::string blob;
+        float gain, dryWet; // expected afterwards; the processor starts at -7 dB and 100 %
+    };
+
+    void PrintTo (const HostileState& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
+
+    class HostileStateRestore : public ::testing::TestWithParam<HostileState>
+    {
+    };
+} // namespace
+
+TEST_P (HostileStateRestore, ReturnsPromptlyWithOnlyValidValuesApplied)
+{
+    const auto& row = GetParam();
+    VornalisAudioProcessor processor;
+    setRaw (processor, "gain", -7.0f);
+    setRaw (processor, "bypass", 0.0f);
+
+    processor.setStateInformation (row.blob.data(), (int) row.blob.size());
+
+    EXPECT_FLOAT_EQ (raw (processor, "gain"), row.gain) << row.name;
+    EXPECT_FLOAT_EQ (raw (processor, "dryWet"), row.dryWet) << row.name;
+    EXPECT_EQ (raw (processor, "bypass"), 0.0f) << row.name;
+    EXPECT_EQ (raw (processor, "testSignalEnable"), 0.0f) << row.name;
+
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    VornalisAudioProcessor reloaded;
+    reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_FLOAT_EQ (raw (reloaded, "gain"), row.gain) << row.name << ": what is saved reloads the same";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    PluginState, HostileStateRestore,
+    ::testing::Values (
+        // JUCE's own reader hangs, over-reads or overflows its stack on the first four.
+        HostileState{"processing instruction then text", rawBlob (9, "<a><?x?>b"), -7.0f, 100.0f},
+        HostileState{"character reference cut at the end", rawBlob (6, "<m>&#x"), -7.0f, 100.0f},
+        HostileState{"UTF-8 sequence cut at the end", rawBlob (4, "<a>\xc3"), -7.0f, 100.0f},
+        HostileState{"400 000 nested elements",
+                     []
+                     {
+                         std::string text;
+                         for (int i = 0; i < 400000; ++i)
+                             text += "<a>";
+                         return rawBlob ((juce::uint32) text.size(), text);
+                     }(),
+                     -7.0f, 100.0f},
+        HostileState{"declared size beyond the data", rawBlob (1000, "<PluginState/>"), -7.0f, 100.0f},
+        HostileState{"repeated attribute", stateWithParams (R"(<PARAM id="bypass" value="0" value="1"/>)"), -7.0f,
+                     100.0f},
+        HostileState{"NaN value", stateWithParams (R"(<PARAM id="gain" value="nan"/><PARAM id="dryWet" value="50"/>)"),
+                     -7.0f, 50.0f},
+        HostileState{"NaN switch",
+                     stateWithParams (R"(<PARAM id="gain" value="-7"/><PARAM id="testSignalEnable" value="nan"/>)"),
+                     -7.0f, 100.0f},
+        HostileState{"infinite value", stateWithParams (R"(<PARAM id="gain" value="-inf"/>)"), -7.0f, 100.0f},
+        HostileState{"ten-digit exponent", stateWithParams (R"(<PARAM id="gain" value="1e1000000000"/>)"), -7.0f,
+                     100.0f},
+        HostileState{"value out of range", stateWithParams (R"(<PARAM id="gain" value="400"/>)"), -7.0f, 100.0f},
+        HostileState{"text for a number", stateWithParams (R"(<PARAM id="gain" value="-3 dB"/>)"), -7.0f, 100.0f},
+        HostileState{"valid values apply",
+                     stateWithParams (R"(<PARAM id="gain" value="-1.5e1"/><PARAM id="dryWet" value="25"/>)"), -15.0f,
+                     25.0f}),
+    [] (const auto& info) { return "row" + std::to_string (info.index); });
+
+TEST (PluginState, DisplayNumbersAreReadStrictlyAndBadOnesDropped)
+{
+    // Each would reach a JUCE number reader or an int/float cast in the editor: overflow there.
+    VornalisAudioProcessor processor;
+    const auto blob = blobOf (R"(<PluginState version="1"><Display channelMode="2" viewMode="1e1000000000" )"
+                              R"(fftOrder="99999999999999999999" vScale="nan" timeDivision="3.5" curveDecay="0.85" )"
+                              R"(slope="1e300" spectralColoring="1" presetName="1e5"/></PluginState>)");
+    restoreState (processor.apvts, processor.displayState, blob.getData(), (int) blob.getSize());
+
+    const auto& d = processor.displayState;
+    EXPECT_EQ ((int) d[StateIds::channelMode], 2);
+    EXPECT_DOUBLE_EQ ((double) d[StateIds::curveDecay], 0.85);
+    EXPECT_TRUE ((bool) d[StateIds::spectralColoring]);
+    EXPECT_EQ (d[StateIds::presetName].toString(), "1e5") << "texts stay texts";
+
+    for (const auto* dropped :
+         {&StateIds::viewMode, &StateIds::fftOrder, &StateIds::vScale, &StateIds::timeDivision, &StateIds::slope})
+        EXPECT_FALSE (d.hasProperty (*dropped)) << dropped->toString();
+}
+
+// A name may hold characters XML 1.0 cannot carry (a preset file named with a control character).
+// JUCE writes them as character references that no strict reader accepts, so the saved state
+// must not hold them, or the host's next load of the project would restore nothing.
+TEST (PluginState, ANameWithCharactersXmlCannotCarryStillRestores)
+{
+    VornalisAudioProcessor source;
+    setRaw (source, "gain", -7.0f);
+    const auto name = juce::String ("Mix") + juce::String::charToString (1) + juce::String::charToString (0x1f) +
+                      juce::String::charToString (0xfffe) + "\t2";
+    source.displayState.setProperty (StateIds::presetName, name, nullptr);
+
+    juce::MemoryBlock blob;
+    source.getStateInformation (blob);
+
+    VornalisAudioProcessor target;
+    target.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_FLOAT_EQ (raw (target, "gain"), -7.0f);
+
+    const auto replacement = juce::String::charToString (0xfffd);
+    EXPECT_EQ (target.displayState[StateIds::presetName].toString(),
+               "Mix" + replacement + replacement + replacement + "\t2");
+}

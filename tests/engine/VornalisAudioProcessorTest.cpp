@@ -258,3 +258,21 @@ TEST_F (ProcessorFixture, RestoredStateReachesTheDspButAForeignOneDoesNot)
     processor.setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_NEAR (levelAfterSettling(), 0.01f, 1e-5f) << "-20 dB restored and pushed to the DSP";
 }
+
+TEST_F (ProcessorFixture, TestSignalSwitchReadsNaNAsOff)
+{
+    prepare (false);
+    // A host or a damaged state can leave the raw value NaN; the host's audio must still pass.
+    processor.apvts.getRawParameterValue ("testSignalEnable")->store (std::numeric_limits<float>::quiet_NaN());
+    auto block = makeBlock (512);
+    run (block);
+    EXPECT_FLOAT_EQ (block.getSample (0, 511), 0.1f);
+    EXPECT_FLOAT_EQ (block.getSample (1, 511), 0.2f);
+}
+
+TEST (VornalisAudioProcessor, TheSingleProgramHasAName)
+{
+    VornalisAudioProcessor processor;
+    ASSERT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+}

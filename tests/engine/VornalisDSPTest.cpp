@@ -413,3 +413,111 @@ TEST (VornalisDSP, TransientModeEnableFadesOverTenMilliseconds)
     EXPECT_GT (buffer.getSample (0, fadeSamples - 2), 0.0f) << "still fading one sample before the end";
     EXPECT_EQ (buffer.getSample (0, fadeSamples - 1), 0.0f) << "silent from the fade's last sample on";
 }
+
+TEST (VornalisDSP, ResetLeavesNoTraceOfEarlierAudio)
+{
+    // Audition filters, dry/wet and the transient envelopes all hold state between blocks.
+    const auto configure = [] (VornalisDSP& dsp)
+    {
+        dsp.setChannelMode (2);
+        dsp.setTransientLength (5.0f);
+        dsp.setDryWet (0.5f);
+        dsp.bandAudition.set (true, 1000.0f, 4.0f);
+        dsp.freeAudition.set (true, 3000.0f, 2.0f);
+        prepare (dsp);
+    };
+
+    VornalisDSP fresh, used, unreset;
+    configure (fresh);
+    configure (used);
+    configure (unreset);
+
+    auto warmUpA = makeNoise (24000, 5), warmUpB = makeNoise (24000, 5);
+    run (used, warmUpA);
+    run (unreset, warmUpB);
+    used.reset();
+
+    const auto input = makeNoise (4096, 9);
+    auto fromFresh = input, fromUsed = input, fromUnreset = input;
+    run (fresh, fromFresh);
+    run (used, fromUsed);
+    run (unreset, fromUnreset);
+
+    EXPECT_LT (maxDifference (fromUsed, fromFresh), 1e-6f);
+    EXPECT_GT (maxDifference (fromUnreset, fromFresh), 1e-3f) << "the warm-up does leave state behind";
+
+    VornalisDSP unprepared;
+    unprepared.reset(); // before prepare: nothing to clear, and nothing may break
+    auto passed = input;
+    run (unprepared, passed);
+    EXPECT_TRUE (identical (passed, input));
+}
+
+TEST (VornalisAudioProcessor, ResetRestartsTheTestSignalAndTheDsp)
+{
+    const auto makePrepared = [] (VornalisAudioProcessor& p)
+    {
+        const auto set = [&p] (const char* id, float value)
+        {
+            auto* parameter = p.apvts.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        };
+        set (ParamIds::testSignalEnable, 1.0f);
+        set (ParamIds::testSignalType, (float) TestSignalGenerator::sweep);
+        set (ParamIds::testSignalStereoMode, (float) TestSignalGenerator::decorrelated);
+        set (ParamIds::dryWet, 60.0f);
+        p.dsp.setChannelMode (2);
+        p.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        p.prepareToPlay (sampleRate, blockSize);
+    };
+    const auto block = [] (VornalisAudioProcessor& p)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        p.processBlock (buffer, midi);
+        return buffer;
+    };
+
+    VornalisAudioProcessor fresh, used;
+    makePrepared (fresh);
+    makePrepared (used);
+
+    for (int i = 0; i < 40; ++i)
+        block (used);
+    used.reset();
+
+    const auto fromFresh = block (fresh);
+    EXPECT_LT (maxDifference (block (used), fromFresh), 1e-6f);
+    EXPECT_GT (maxDifference (block (used), fromFresh), 1e-3f) << "without a reset the sweep runs on";
+}
+
+TEST (VornalisAudioProcessor, StateRestoreLeavesTheDspChannelModeAlone)
+{
+    // The channel mode is the editor's to push; a restore only hands the display tree over.
+    VornalisAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    processor.dsp.setChannelMode (1);
+
+    VornalisAudioProcessor source;
+    source.displayState.setProperty ("channelMode", 0, nullptr);
+    source.apvts.getParameter (ParamIds::outputSecondaryEnable)->setValueNotifyingHost (0.0f);
+    juce::MemoryBlock blob;
+    source.getStateInformation (blob);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ ((int) processor.displayState["channelMode"], 0);
+
+    juce::AudioBuffer<float> buffer;
+    for (int i = 0; i < 10; ++i) // past the 10 ms enable ramp
+    {
+        buffer = makeConstant (blockSize, 0.5f, 0.25f);
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+
+    // Left/right with the right output off: the left passes alone. Mid/side would put the mid,
+    // 0.375, on both channels.
+    EXPECT_NEAR (buffer.getSample (0, blockSize - 1), 0.5f, 1e-5f);
+    EXPECT_NEAR (buffer.getSample (1, blockSize - 1), 0.0f, 1e-5f);
+}

@@ -4,6 +4,7 @@
 #include "TemporaryHome.h"
 
 #include "services/AnalyticsManager.h"
+#include "services/InputCheck.h"
 #include "services/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -245,4 +246,19 @@ TEST_F (AnalyticsManagerTest, HangingServerDoesNotHoldTheDestructor)
     EXPECT_LT (seconds, 3.5);
     EXPECT_FALSE (log.getText().contains ("killing thread")) << log.getText();
     EXPECT_EQ (server->getNumRequests(), 1); // the queued events were never sent
+}
+
+TEST (AnalyticsEvents, ControlCharactersLeaveAsStandardJson)
+{
+    // JUCE writes U+0007 as "\a"; a backslash before an 'a' must stay as it is.
+    juce::String name = "a\\a";
+    for (juce::juce_wchar c = 1; c < 0x20; ++c)
+        name += juce::String::charToString (c);
+
+    const auto body = AnalyticsManager::buildRequestBody ("id", AnalyticsEvent::presetSaved (name));
+    const auto parsed = InputCheck::parseJson (body, {1 << 16, 8});
+
+    ASSERT_TRUE (parsed.has_value()) << body;
+    EXPECT_EQ ((*parsed)["events"][0]["params"]["name"].toString(), name);
+    EXPECT_TRUE (body.contains ("\\u0007")) << body;
 }

@@ -1,4 +1,5 @@
 #include "services/AnalyticsManager.h"
+#include "services/MessagePump.h"
 #include "services/SettingsStore.h"
 #include "services/TemporaryHome.h"
 #include "services/UpdateChecker.h"
@@ -6,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -124,4 +127,40 @@ TEST (OnlineServicesRace, TeardownCancelsHangingRequests)
         manager.reset();
         EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 5000.0) << "round " << round;
     }
+}
+
+// Another process holds the settings lock (in the user's own settings folder) while both services
+// start and are torn down: every settings read waits for it. Once, five reads between two exit
+// checks outlasted the 2 s stop timeout, JUCE killed the sender by force and the process aborted.
+TEST (OnlineServicesRace, TeardownWhileAnotherProcessHoldsTheSettingsLock)
+{
+    TemporaryHome home;
+    SilentListener listener;
+    pointServicesAt (listener.getBaseUrl());
+    setAnalyticsConsent (true);
+
+    const auto lockFile = getSettingsFile().getSiblingFile ("Vornalis.settings.lock");
+    const auto heldElsewhere = [&lockFile]
+    {
+        const int fd = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool held = ::flock (fd, LOCK_EX | LOCK_NB) != 0;
+        ::close (fd);
+        return held;
+    };
+
+    juce::ChildProcess holder;
+    ASSERT_TRUE (holder.start (juce::StringArray{"flock", lockFile.getFullPathName(), "sleep", "30"}, 0));
+    ASSERT_TRUE (pumpUntil (heldElsewhere));
+
+    {
+        AnalyticsManager analytics;
+        UpdateChecker checker ("1.0.0");
+        checker.checkIfDue();
+        analytics.trackEvent (AnalyticsEvent::editorOpened());
+    }
+
+    holder.kill();
+    SUCCEED() << "both threads stopped within their timeouts";
 }

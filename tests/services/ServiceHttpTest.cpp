@@ -50,3 +50,43 @@ TEST (ServiceHttp, ReadCappedStopsPastTheLimit)
             EXPECT_EQ (body.getSize(), 1000u);
     }
 }
+
+TEST (ServiceHttp, OnlyHttpsOrLoopbackHttpHostsAreAllowed)
+{
+    const struct
+    {
+        const char* address;
+        bool allowed;
+    } cases[] = {
+        {"https://www.tamberline.com", true},
+        {"https://www.google-analytics.com", true},
+        {"HTTPS://Example.COM:8443", true},
+        {"http://127.0.0.1:49152", true},
+        {"http://127.12.0.1", true},
+        {"http://localhost:8080", true},
+        {"http://[::1]:8080", true},
+        {"https://[2001:db8::1]", true},
+        {"http://www.tamberline.com", false},
+        {"http://128.0.0.1", false},
+        {"http://127.0.0.1.example.com", false},
+        {"http://localhost.example.com", false},
+        {"http://127.0.0.1@example.com", false},
+        {"https://user@example.com", false},
+        {"https://example.com/path", false},
+        {"https://example.com?x=1", false},
+        {"https://example.com#x", false},
+        {"https://exa mple.com", false},
+        {"http://127.0.0.1:0", false},
+        {"http://127.0.0.1:65536", false},
+        {"http://127.0.0.1:", false},
+        {"http://127.0.0.256", false},
+        {"ftp://127.0.0.1", false},
+        {"file:///etc/passwd", false},
+        {"127.0.0.1:8080", false},
+        {"https://", false},
+        {"", false},
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (ServiceHttp::isAllowedHostAddress (c.address), c.allowed) << c.address;
+}

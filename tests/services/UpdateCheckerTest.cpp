@@ -251,6 +251,12 @@ TEST_F (UpdateCheckerTest, RejectedAnswersStoreNothingAndReportNothing)
         {"markup as the version", always (versionDocument ("\"<b>9</b>\"")), 1},
         {"boolean version", always (versionDocument ("true")), 1},
         {"oversized document", always (Response::text (200, oversized)), 1},
+        // Within the size cap, yet deep enough to overflow a recursive reader's stack.
+        {"65 536 nested arrays", always (Response::text (200, juce::String::repeatedString ("[", 65536))), 1},
+        {"nested object", always (Response::text (200, "{ \"version\": \"9.9.9\", \"x\": {} }")), 1},
+        {"ten-digit exponent", always (versionDocument ("1e1000000000")), 1},
+        {"repeated version", always (Response::text (200, "{ \"version\": \"1.0\", \"version\": \"9.9.9\" }")), 1},
+        {"lone surrogate in the version", always (versionDocument ("\"9.9.9\\ud800\"")), 1},
         {"document cut off before its length", always (cutOff ("{ \"version\": \"9.9.9\" }")), 1},
         {"redirect to plain http elsewhere", always (Response::redirect (302, "http://example.invalid/v.json")), 1},
         {"redirect loop ends", always (Response::redirect (307, UpdateChecker::versionDocumentPath)), 6},

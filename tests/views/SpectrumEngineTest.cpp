@@ -94,6 +94,25 @@ namespace
         }
     }
 
+    // When a tone stops, its tonal part outlasts the signal; the transient part is what the frame
+    // holds beyond it, never the shortfall (an absolute value would flash a false transient).
+    TEST_F (SpectrumEngineTest, TransientPartStaysOnTheFloorWhenAToneStops)
+    {
+        engine.channelMode = 2;
+        const auto sine = sineAtBin (300, minus6DbAmplitude);
+        float tonalShare = 0.0f;
+
+        for (int n = 0; n < 20; ++n)
+        {
+            frame (sine, sine);
+            tonalShare = 0.15f + 0.85f * tonalShare;
+        }
+
+        frame (silence, silence);
+        EXPECT_NEAR (primary[300], floorDb, 1e-3f) << "no transient in the silence after the tone";
+        EXPECT_NEAR (secondary[300], -6.0f + 20.0f * std::log10 (0.85f * tonalShare), 0.1f) << "the tonal part decays";
+    }
+
     TEST_F (SpectrumEngineTest, CircularWindowIsReadFromItsOldestSample)
     {
         const auto left = sineAtBin (77, 0.3f), right = sineAtBin (501, 0.2f);

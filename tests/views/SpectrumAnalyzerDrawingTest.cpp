@@ -1,0 +1,186 @@
+#include "../services/MessagePump.h"
+#include "../ui/ControlTestSupport.h"
+#include "SpectrumAnalyzerTestSupport.h"
+
+using namespace spectrumtest;
+
+namespace
+{
+    // Sine plus pink noise (Paul Kellet's filter), seeded, into the main and the ghost feed.
+    void feedMusicLike (SpectrumAnalyzer& a, int ticks)
+    {
+        juce::Random random (7);
+        float b0 = 0, b1 = 0, b2 = 0, b3 = 0, b4 = 0, b5 = 0, b6 = 0;
+        long long n = 0;
+        juce::AudioBuffer<float> main (2, 768), ghost (2, 768);
+
+        for (int t = 0; t < ticks; ++t)
+        {
+            for (int i = 0; i < 768; ++i, ++n)
+            {
+                const float white = random.nextFloat() * 2.0f - 1.0f;
+                b0 = 0.99886f * b0 + white * 0.0555179f;
+                b1 = 0.99332f * b1 + white * 0.0750759f;
+                b2 = 0.96900f * b2 + white * 0.1538520f;
+                b3 = 0.86650f * b3 + white * 0.3104856f;
+                b4 = 0.55000f * b4 - white * 0.5329522f;
+                b5 = -0.7616f * b5 - white * 0.0168980f;
+                const float pink = (b0 + b1 + b2 + b3 + b4 + b5 + b6 + white * 0.5362f) * 0.05f;
+                b6 = white * 0.115926f;
+                const auto phase = juce::MathConstants<double>::twoPi * (double) n / sampleRate;
+                const auto sine = (float) (0.3 * std::sin (440.0 * phase));
+                main.setSample (0, i, pink + sine);
+                main.setSample (1, i, pink * 0.7f + sine);
+                ghost.setSample (0, i, pink * 0.5f + (float) (0.2 * std::sin (2500.0 * phase)));
+                ghost.setSample (1, i, pink * 0.4f);
+            }
+
+            a.pushSamples (main);
+            a.pushGhostSamples (ghost);
+            tick (a);
+        }
+    }
+
+    class SpectrumAnalyzerDrawing : public controltest::ThemedTest
+    {
+    };
+
+    void writePngIfAsked (const juce::Image& image, const juce::String& name)
+    {
+        if (const auto* dir = std::getenv ("VORNALIS_TEST_PNG_DIR"))
+        {
+            juce::File file (juce::String (dir) + "/" + name + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
+    }
+} // namespace
+
+TEST_P (SpectrumAnalyzerDrawing, RendersTracesHoldAndReadoutInEveryThemeAtBothScales)
+{
+    for (const float scale : {1.0f, 2.0f})
+    {
+        SizedAnalyser s;
+        auto& a = s.analyser;
+        a.setFixedRenderScale (scale);
+        a.setGhostVisible (true);
+        a.setHoldEnabled (true);
+        feedMusicLike (a, 60);
+        a.mouseMove (mouseAt (a, 600.0f, 200.0f));
+        feedMusicLike (a, 3);
+
+        const auto image = a.createComponentSnapshot (a.getLocalBounds(), true, scale);
+        writePngIfAsked (image, juce::String ("analyser-") + GetParam().name + "-x" + juce::String ((int) scale));
+
+        const auto P = a.getPlotBounds();
+        const auto at = [scale] (float v) { return juce::roundToInt (v * scale); };
+        const auto background = ThemeColours::background;
+        EXPECT_TRUE (controltest::pixelIs (image, at (2), at (2), background, 2)) << "corner, scale " << scale;
+
+        // 1 kHz carries a minor and a major grid line; probed above the traces, below the watermark.
+        const int gridX = (int) (P.getX() + a.getAxis().toPosition (1000.0f, P.getWidth()));
+        const auto grid = ThemeColours::grid.withAlpha ((juce::uint8) 0x80);
+        const auto gridLine =
+            controltest::over (controltest::over (background, grid.withAlpha ((juce::uint8) 51)), grid);
+        EXPECT_TRUE (controltest::pixelIs (image, (int) ((float) gridX * scale) + (int) (scale / 2.0f),
+                                           at (P.getY() + 40.0f), gridLine, 3))
+            << "grid line at 1 kHz, scale " << scale;
+
+        // The 440 Hz tone stands above the noise: its column holds the primary trace's stroke.
+        const int sineX = (int) (P.getX() + a.getAxis().toPosition (440.0f, P.getWidth()));
+        const auto strongest = controltest::mostDistinctPixel (
+            image, {at ((float) sineX - 3), at (P.getY()), at (7.0f), at (P.getHeight())}, background);
+        EXPECT_NE (strongest.getARGB(), background.getARGB()) << "scale " << scale;
+    }
+}
+
+TEST (SpectrumAnalyzerDrawingRules, BrightnessZeroHidesTheMainTracesButNotTheGhost)
+{
+    SizedAnalyser s;
+    auto& a = s.analyser;
+    a.setGhostVisible (true);
+    a.setPrimaryColour (juce::Colour (0xffff0000));
+    a.setSecondaryColour (juce::Colour (0xffff0000));
+    a.setRefPrimaryColour (juce::Colour (0xff0000ff));
+    a.setRefSecondaryColour (juce::Colour (0xff0000ff));
+    feedMusicLike (a, 40);
+
+    const auto countReddish = [] (const juce::Image& image, bool red)
+    {
+        int n = 0;
+        for (int y = 30; y < height - 30; y += 2)                            // inside the plot, clear of the labels
+            for (int x = image.getWidth() / 4; x < image.getWidth(); x += 2) // right of the red sub-20 Hz glow
+            {
+                const auto c = image.getPixelAt (x, y);
+                const int dominant = red ? c.getRed() - c.getBlue() : c.getBlue() - c.getRed();
+                n += dominant > 60 ? 1 : 0;
+            }
+        return n;
+    };
+
+    const auto lit = controltest::render (a);
+    a.setBrightness (0.0f);
+    const auto dark = controltest::render (a);
+
+    EXPECT_GT (countReddish (lit, true), 1000);
+    EXPECT_EQ (countReddish (dark, true), 0) << "main fills and strokes vanish at brightness 0";
+    EXPECT_GT (countReddish (dark, false), 200) << "the ghost keeps its look";
+}
+
+TEST (SpectrumAnalyzerDrawingRules, FullscreenButtonSitsInTheCornerAndReportsItsNewState)
+{
+    SizedAnalyser s;
+    auto& a = s.analyser;
+    EXPECT_EQ (a.getFullscreenButton().getBounds(), juce::Rectangle<int> (width - 46, 28, 20, 20));
+
+    std::vector<bool> states;
+    a.onFullscreenToggle = [&] (bool on) { states.push_back (on); };
+    a.getFullscreenButton().triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return states.size() == 1; }));
+    EXPECT_TRUE (states[0]);
+
+    a.setFullscreenButtonState (false);
+    EXPECT_FALSE (a.getFullscreenButton().getToggleState());
+    EXPECT_EQ (states.size(), 1u) << "setting the state does not notify";
+}
+
+// Energy below 20 Hz lights the plot's left edge: fast up, slow down.
+TEST (SpectrumAnalyzerDrawingRules, SubsonicEnergyLightsTheLeftEdgeAndFadesSlowly)
+{
+    SizedAnalyser s;
+    auto& a = s.analyser;
+    SineSource rumble{12.0, 0.5};
+    s.warmUp (rumble);
+
+    for (int t = 0; t < 12; ++t)
+    {
+        pushSine (a, rumble, 768);
+        tick (a);
+    }
+
+    // A -6 dB mid at 12 Hz: (-6 + 20) / 19 of the full glow, reached within a few frames.
+    const float lit = a.getSubsonicLevel();
+    EXPECT_NEAR (lit, 14.0f / 19.0f, 0.03f);
+
+    const auto P = a.getPlotBounds();
+    const auto image = controltest::render (a);
+    const auto edge = image.getPixelAt ((int) P.getX() + 2, (int) P.getCentreY());
+    EXPECT_GT (edge.getRed() - edge.getBlue(), 40) << controltest::describe (edge) << ": red-orange glow at the edge";
+
+    // Silence, with the spectrum dropping at once: the glow loses 5 % per frame. 30 ticks bring 11
+    // frames, the last 7 or more of them without any rumble left in the window.
+    a.setDecay (0.0f);
+    SineSource silence{12.0, 0.0};
+    for (int t = 0; t < 30; ++t)
+    {
+        pushSine (a, silence, 768);
+        tick (a);
+    }
+
+    EXPECT_LT (a.getSubsonicLevel(), 0.75f * lit);
+    EXPECT_GT (a.getSubsonicLevel(), 0.5f * lit) << "the glow fades over many frames";
+}
+
+INSTANTIATE_TEST_SUITE_P (Themes, SpectrumAnalyzerDrawing, testing::ValuesIn (controltest::allThemes),
+                          controltest::themeName);

@@ -1,0 +1,137 @@
+#include "SpectrumAnalyzerTestSupport.h"
+
+#include <algorithm>
+
+using namespace spectrumtest;
+
+namespace
+{
+    bool allAt (const std::vector<float>& v, float value)
+    {
+        return std::all_of (v.begin(), v.end(), [value] (float x) { return x == value; });
+    }
+
+    // Warm-up over, hop counter at 0 (setOverlap restarts it), hop 2048 samples.
+    struct RunningAnalyser : SizedAnalyser
+    {
+        RunningAnalyser()
+        {
+            warmUp (mainSine);
+            analyser.setOverlap (4);
+        }
+
+        void feed (int mainSamples, int ghostSamples = 0)
+        {
+            if (mainSamples > 0)
+                pushSine (analyser, mainSine, mainSamples);
+            if (ghostSamples > 0)
+                pushSine (analyser, ghostSine, ghostSamples, true);
+            tick (analyser);
+        }
+
+        SineSource mainSine, ghostSine{2500.0, 0.25};
+    };
+} // namespace
+
+TEST (SpectrumAnalyzerTick, FramesFallOnHopBoundariesAndFreezingPausesTheCount)
+{
+    struct Step
+    {
+        const char* name;
+        bool frozen;
+        int mainSamples, ghostSamples;
+        int expectedMainFrames, expectedGhostFrames; // totals since the fixture was ready
+    };
+
+    // Hop 2048: a frame every 2048 new main samples; frozen ticks neither analyse nor count, and the
+    // samples after unfreezing complete the hop that was open before.
+    const Step steps[]{
+        {"1000 samples: hop still open", false, 1000, 0, 0, 0},
+        {"1048 more complete the hop", false, 1048, 0, 1, 0},
+        {"ghost waits for a main tick", false, 0, 4096, 1, 0},
+        {"main tick takes the ghost too", false, 100, 0, 1, 2},
+        {"frozen: nothing analysed", true, 5000, 4096, 1, 2},
+        {"unfrozen: the open hop completes", false, 1948, 0, 2, 2},
+        {"ghost pushed while frozen was dropped", false, 2048, 0, 3, 2},
+    };
+
+    RunningAnalyser r;
+    const int mainStart = r.analyser.getMainFrameCount(), ghostStart = r.analyser.getGhostFrameCount();
+
+    for (const auto& step : steps)
+    {
+        const auto before = r.analyser.getPrimaryDb();
+        r.analyser.setFrozen (step.frozen);
+        r.feed (step.mainSamples, step.ghostSamples);
+        EXPECT_EQ (r.analyser.getMainFrameCount() - mainStart, step.expectedMainFrames) << step.name;
+        EXPECT_EQ (r.analyser.getGhostFrameCount() - ghostStart, step.expectedGhostFrames) << step.name;
+
+        if (step.frozen)
+            EXPECT_EQ (r.analyser.getPrimaryDb(), before) << step.name << ": frozen spectra stay";
+    }
+}
+
+TEST (SpectrumAnalyzerTick, WarmUpAfterAnOrderChangeWaitsForAFullWindowThenBothFeedsResume)
+{
+    RunningAnalyser r;
+    auto& a = r.analyser;
+    a.setGhostVisible (true);
+    a.setFftOrder (12); // hop 1024, warm-up 4096
+    const int mainStart = a.getMainFrameCount(), ghostStart = a.getGhostFrameCount();
+
+    for (int t = 0; t < 3; ++t)
+    {
+        r.feed (1024, 1024);
+        EXPECT_EQ (a.getMainFrameCount(), mainStart) << "tick " << t;
+        EXPECT_EQ (a.getGhostFrameCount(), ghostStart) << "tick " << t;
+        EXPECT_TRUE (allAt (a.getPrimaryDb(), a.getMinDb())) << "tick " << t;
+    }
+
+    EXPECT_EQ (a.getWarmupSamples(), 1024);
+    r.feed (1024, 1024);
+    EXPECT_EQ (a.getMainFrameCount() - mainStart, 1) << "the tick that completes the warm-up is analysed";
+    EXPECT_EQ (a.getGhostFrameCount() - ghostStart, 4) << "the ghost has no warm-up: its waiting samples all count";
+    EXPECT_FALSE (allAt (a.getPrimaryDb(), a.getMinDb()));
+}
+
+TEST (SpectrumAnalyzerTick, ResetsClearSpectraAndHoldButKeepTheHopCount)
+{
+    RunningAnalyser r;
+    auto& a = r.analyser;
+    a.setHoldEnabled (true);
+    r.feed (4096, 4096);
+    ASSERT_FALSE (allAt (a.getPeakHold().primaryDb, a.getMinDb()));
+
+    r.feed (1000);
+    a.setChannelMode (1);
+    EXPECT_TRUE (allAt (a.getPrimaryDb(), a.getMinDb()));
+    EXPECT_TRUE (allAt (a.getPeakHold().primaryDb, a.getMinDb()));
+    EXPECT_TRUE (allAt (a.getGhost().primaryDb, a.getMinDb()));
+
+    const int frames = a.getMainFrameCount();
+    r.feed (1048);
+    EXPECT_EQ (a.getMainFrameCount(), frames + 1) << "a reset leaves the open hop as it was";
+}
+
+TEST (SpectrumAnalyzerTick, HoverHistoryRecordsEveryTickWhileHoveringAndStopsWhenFrozen)
+{
+    RunningAnalyser r;
+    auto& a = r.analyser;
+    a.mouseMove (mouseAt (a, 500.0f, 200.0f));
+    ASSERT_TRUE (a.getHover().hovering);
+
+    for (int t = 0; t < 5; ++t)
+        r.feed (700);
+
+    EXPECT_EQ (a.getHover().numEntries(), 5);
+
+    a.setFrozen (true);
+    r.feed (700);
+    EXPECT_EQ (a.getHover().numEntries(), 5) << "frozen ticks do not record";
+
+    a.setFrozen (false);
+    for (int t = 0; t < 30; ++t)
+        r.feed (700);
+    EXPECT_EQ (a.getHover().numEntries(), HoverState::historyLength);
+    EXPECT_TRUE (a.getHover().historyFull);
+}

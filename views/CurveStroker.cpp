@@ -1,0 +1,215 @@
+#include "views/CurveStroker.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    constexpr float none = std::numeric_limits<float>::max();
+}
+
+void CurveStroker::prepare (const juce::Path& path, const juce::AffineTransform& toImage, int imageWidth,
+                            bool skipBottomEdges, float bottomY)
+{
+    const auto width = (size_t) std::max (0, imageWidth);
+    top.assign (width, none);
+    bottom.assign (width, -none);
+
+    constexpr float onBottom = 1.0e-3f;
+    juce::PathFlatteningIterator it (path, toImage);
+    while (it.next())
+    {
+        if (skipBottomEdges)
+        {
+            const bool firstOnBottom = std::abs (it.y1 - bottomY) < onBottom;
+            const bool secondOnBottom = std::abs (it.y2 - bottomY) < onBottom;
+            if ((firstOnBottom && secondOnBottom) || ((firstOnBottom || secondOnBottom) && it.x1 == it.x2))
+                continue;
+        }
+        addSegment (it.x1, it.y1, it.x2, it.y2);
+    }
+}
+
+void CurveStroker::addSegment (float x1, float y1, float x2, float y2)
+{
+    // Far-off or broken points must not reach the integer casts below.
+    if (!(std::isfinite (x1) && std::isfinite (y1) && std::isfinite (x2) && std::isfinite (y2)))
+        return;
+    if (x2 < x1)
+    {
+        std::swap (x1, x2);
+        std::swap (y1, y2);
+    }
+    const auto numColumns = (int) top.size();
+    const auto first = (int) std::floor (std::max (x1, 0.0f));
+    const auto last = (int) std::floor (std::min (x2, (float) numColumns - 1.0f));
+    const auto slope = x2 > x1 ? (y2 - y1) / (x2 - x1) : 0.0f;
+
+    for (int c = first; c <= last; ++c)
+    {
+        // The part of the segment inside this column, as a vertical extent.
+        const auto from = std::max (x1, (float) c), to = std::min (x2, (float) c + 1.0f);
+        const auto ya = y1 + (from - x1) * slope, yb = y1 + (to - x1) * slope;
+        auto& t = top[(size_t) c];
+        auto& b = bottom[(size_t) c];
+        t = std::min ({t, ya, yb});
+        b = std::max ({b, ya, yb});
+    }
+}
+
+namespace
+{
+    // Source-over of a premultiplied colour at coverage (0..1) onto an ARGB or RGB pixel.
+    template <typename Pixel>
+    inline void blendAt (juce::uint8* pixelAddress, const juce::PixelARGB& colour, float coverage) noexcept
+    {
+        auto* pixel = reinterpret_cast<Pixel*> (pixelAddress);
+        if (coverage >= 1.0f)
+            pixel->blend (colour);
+        else
+            pixel->blend (colour, (juce::uint32) (coverage * 256.0f + 0.5f));
+    }
+
+    // Calls body with blendAt for the image's pixel type, so the pixel loops inline it.
+    template <typename Body> void withBlend (const juce::Image::BitmapData& data, Body&& body)
+    {
+        if (data.pixelFormat == juce::Image::ARGB)
+            body ([] (juce::uint8* p, const juce::PixelARGB& c, float cover)
+                  { blendAt<juce::PixelARGB> (p, c, cover); });
+        else
+            body ([] (juce::uint8* p, const juce::PixelARGB& c, float cover)
+                  { blendAt<juce::PixelRGB> (p, c, cover); });
+    }
+
+    bool canDrawInto (const juce::Image& image)
+    {
+        return image.isValid() && (image.getFormat() == juce::Image::ARGB || image.getFormat() == juce::Image::RGB);
+    }
+} // namespace
+
+void CurveStroker::stroke (juce::Image& image, float widthPx, juce::Colour colour, juce::Rectangle<int> clip) const
+{
+    clip = clip.getIntersection (image.getBounds());
+    if (!canDrawInto (image) || clip.isEmpty() || colour.getAlpha() == 0 || widthPx <= 0.0f)
+        return;
+
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    withBlend (data, [&] (auto blend) { strokeColumns (data, blend, widthPx, colour, clip); });
+}
+
+template <typename Blend>
+void CurveStroker::strokeColumns (juce::Image::BitmapData& data, Blend blend, float widthPx, juce::Colour colour,
+                                  juce::Rectangle<int> clip) const
+{
+    const auto firstColumn = clip.getX();
+    const auto endColumn = std::min ((int) top.size(), clip.getRight());
+    const auto clipTop = (float) clip.getY(), clipBottom = (float) clip.getBottom();
+    const auto radius = 0.5f * widthPx;
+    const auto reach = std::min ((int) std::floor (radius), maxReach);
+    const auto premultiplied = colour.getPixelARGB();
+
+    // The brush's half height at each column distance, the same for every column.
+    std::array<float, 2 * maxReach + 1> halfHeights{};
+    for (int d = -reach; d <= reach; ++d)
+        halfHeights[(size_t) (d + reach)] = std::sqrt (std::max (0.0f, radius * radius - (float) (d * d)));
+
+    for (int c = firstColumn; c < endColumn; ++c)
+    {
+        // The brush's disc centred anywhere on the neighbours' spans, as seen in this column.
+        auto runStart = none, runEnd = -none;
+        for (int d = -reach; d <= reach; ++d)
+        {
+            const auto n = c + d;
+            if (n < 0 || n >= (int) top.size() || top[(size_t) n] > bottom[(size_t) n])
+                continue;
+            const auto halfHeight = halfHeights[(size_t) (d + reach)];
+            runStart = std::min (runStart, top[(size_t) n] - halfHeight);
+            runEnd = std::max (runEnd, bottom[(size_t) n] + halfHeight);
+        }
+        runStart = std::max (runStart, clipTop);
+        runEnd = std::min (runEnd, clipBottom);
+        if (!(runStart < runEnd)) // no curve near, or wholly above or below the clip, however far
+            continue;
+        const auto firstRow = (int) std::floor (runStart);
+        const auto lastRow = std::min (clip.getBottom() - 1, (int) std::ceil (runEnd) - 1);
+        for (int row = firstRow; row <= lastRow; ++row)
+        {
+            const auto coverage = std::min ((float) row + 1.0f, runEnd) - std::max ((float) row, runStart);
+            if (coverage > 0.0f)
+                blend (data.getPixelPointer (c, row), premultiplied, coverage);
+        }
+    }
+}
+
+void CurveStroker::fillBelow (juce::Image& image, juce::Colour topColour, float rampTopY, juce::Colour bottomColour,
+                              float rampBottomY, juce::Rectangle<int> clip)
+{
+    clip = clip.getIntersection (image.getBounds());
+    if (!canDrawInto (image) || clip.isEmpty())
+        return;
+
+    // The area under a straight piece of curve across a column starts at its mean height.
+    const auto endColumn = std::min ((int) top.size(), clip.getRight());
+    edges.resize ((size_t) std::max (0, endColumn - clip.getX()));
+    FillExtent extent;
+    for (int c = clip.getX(); c < endColumn; ++c)
+    {
+        const auto t = top[(size_t) c], b = bottom[(size_t) c];
+        const auto i = c - clip.getX();
+        const auto edge = t > b ? none : 0.5f * (t + b);
+        edges[(size_t) i] = edge;
+        if (edge == none)
+            continue;
+        extent.contiguous = extent.contiguous && (extent.last < 0 || extent.last == i - 1);
+        extent.first = extent.last < 0 ? i : extent.first;
+        extent.last = i;
+        extent.highest = std::min (extent.highest, edge);
+        extent.lowest = std::max (extent.lowest, edge);
+    }
+    if (!(extent.highest < (float) clip.getBottom()))
+        return;
+
+    // Row by row, so the image is walked in memory order.
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+    withBlend (data, [&] (auto blend)
+               { fillRows (data, blend, topColour, rampTopY, bottomColour, rampBottomY, clip, extent); });
+}
+
+template <typename Blend>
+void CurveStroker::fillRows (juce::Image::BitmapData& data, Blend blend, juce::Colour topColour, float rampTopY,
+                             juce::Colour bottomColour, float rampBottomY, juce::Rectangle<int> clip,
+                             const FillExtent& extent) const
+{
+    const auto span = rampBottomY - rampTopY;
+    const auto bottomRow = (float) clip.getBottom();
+    const auto firstRow = (int) std::floor (std::max ((float) clip.getY(), extent.highest));
+    // From here down every column the curve crosses is covered, in one unbroken run.
+    const auto solidFrom = extent.contiguous ? (int) std::ceil (std::min (extent.lowest, bottomRow)) : clip.getBottom();
+
+    for (int row = firstRow; row < clip.getBottom(); ++row)
+    {
+        const auto t = span != 0.0f ? juce::jlimit (0.0f, 1.0f, ((float) row + 0.5f - rampTopY) / span) : 0.0f;
+        const auto colour = topColour.interpolatedWith (bottomColour, t).getPixelARGB();
+        if (colour.getAlpha() == 0)
+            continue;
+
+        if (row >= solidFrom)
+        {
+            auto* pixel = data.getPixelPointer (clip.getX() + extent.first, row);
+            for (int i = extent.first; i <= extent.last; ++i, pixel += data.pixelStride)
+                blend (pixel, colour, 1.0f);
+            continue;
+        }
+
+        auto* pixel = data.getPixelPointer (clip.getX(), row);
+        const auto rowTop = (float) row, rowBottom = (float) row + 1.0f;
+        for (const auto edge : edges)
+        {
+            if (edge < rowBottom)
+                blend (pixel, colour, edge <= rowTop ? 1.0f : rowBottom - edge);
+            pixel += data.pixelStride;
+        }
+    }
+}
