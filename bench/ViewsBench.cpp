@@ -1,8 +1,9 @@
 // vornalis-bench views: the message-thread cost of the analysis views against the 60 Hz frame
 // budget. Each line is the median over many frames of one 16 ms tick (768 new samples of 48 kHz
-// stereo pushed through the view's FIFO, then its timer callback) plus one paint of the whole
-// view into an image at the view's render scale, divided by 16.7 ms. The last line is the sum of
-// the lines above it: the share of a frame that the views shown together take.
+// stereo pushed through the view's FIFO, then its timer callback) plus the paint that the tick
+// asked for (the areas it repainted, as a window would paint them; the whole view for the views
+// that repaint it all) into an image at the view's render scale, divided by 16.7 ms. The last line
+// is the sum of the lines above it: the share of a frame that the views shown together take.
 
 #include "BenchRegistry.h"
 
@@ -11,6 +12,8 @@
 #include "views/LufsMeterPanel.h"
 #include "views/OscilloscopeView.h"
 #include "views/StereoMeteringPanel.h"
+
+#include "engine/ILufsSource.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -48,18 +51,36 @@ namespace viewsbench
         return material;
     }
 
+    // What a visible view asks to repaint; a window would paint just that (JUCE tells the cached
+    // image of a component on every repaint).
+    struct DirtyRecorder final : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return all = true; }
+        bool invalidate (const juce::Rectangle<int>& area) override { return dirty.add (area), true; }
+        void releaseResources() override {}
+        juce::RectangleList<int> dirty;
+        bool all = false;
+    };
+
     // Times tick + paint of a view that is also an IAudioDataSink, at the given size and render
     // scale. The scale comes from a transform on the view, which is what getRenderScale reads.
     // beforeBlock, when set, gets each block's first material index before the block is pushed
-    // (to play a host transport along).
+    // (to play a host transport along). paintWhole paints the whole view whatever the tick asked.
+    // framesPerSample > 1 times runs of that many frames and takes the median of their means: for
+    // a view whose ticks mostly repaint nothing, the median single frame would read 0.
     template <typename View>
     double tickAndPaintVsFrame (const char* what, View& view, const juce::AudioBuffer<float>& material, int width,
-                                int height, float scale, const std::function<void (long long)>& beforeBlock = {})
+                                int height, float scale, const std::function<void (long long)>& beforeBlock = {},
+                                bool paintWhole = false, int framesPerSample = 1)
     {
         view.stopTimer(); // ticks are driven by hand
         view.setSize (width, height);
         view.setTransform (juce::AffineTransform::scale (scale));
         view.setSampleRate (sampleRate);
+        view.setVisible (true);
+        auto* recorder = new DirtyRecorder(); // owned by the view
+        view.setCachedComponentImage (recorder);
 
         juce::Image target (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
                             juce::roundToInt ((float) height * scale), true);
@@ -79,18 +100,32 @@ namespace viewsbench
             const juce::AudioBuffer<float> block (const_cast<float* const*> (channels), 2, samplesPerTick);
             position += samplesPerTick;
 
+            recorder->dirty.clear();
+            recorder->all = paintWhole;
             view.pushSamples (block);
             static_cast<juce::Timer&> (view).timerCallback();
 
+            if (!recorder->all && recorder->dirty.isEmpty())
+                return;
+
             juce::Graphics g (target);
             g.addTransform (juce::AffineTransform::scale (scale));
+            if (!recorder->all)
+                g.reduceClipRegion (recorder->dirty);
             view.paintEntireComponent (g, false);
         };
 
         for (int i = 0; i < warmUpFrames; ++i)
             frame();
 
-        const double seconds = bench::medianSeconds (frame, timedFrames);
+        const auto run = [&]
+        {
+            for (int i = 0; i < framesPerSample; ++i)
+                frame();
+        };
+        const double seconds =
+            bench::medianSeconds (run, std::max (1, timedFrames / framesPerSample)) / framesPerSample;
+        view.setCachedComponentImage (nullptr);
         std::printf ("  %s %d x %d at scale %.0f: %.3f ms per tick + paint\n", what, width, height, (double) scale,
                      seconds * 1000.0);
         return seconds / frameBudgetSeconds;
@@ -129,15 +164,61 @@ namespace viewsbench
         return tickAndPaintVsFrame ("stereo panel", panel, material, 300, 600, 2.0f);
     }
 
+    // The figures a real meter published after each block of the material, replayed tick by tick
+    // as the panel would read them live, without timing the meter itself.
+    struct ReplayedLufs final : ILufsSource
+    {
+        struct Figures
+        {
+            float shortTerm, integrated, psr, range, momentaryMax, shortTermMax, peakMax, plr;
+        };
+
+        explicit ReplayedLufs (const juce::AudioBuffer<float>& material)
+        {
+            LoudnessMeter meter;
+            meter.prepare (sampleRate);
+            for (int start = 0; start + samplesPerTick <= material.getNumSamples(); start += samplesPerTick)
+            {
+                const float* channels[]{material.getReadPointer (0, start), material.getReadPointer (1, start)};
+                meter.process (juce::AudioBuffer<float> (const_cast<float* const*> (channels), 2, samplesPerTick));
+                ticks.push_back ({meter.getShortTermLufs(), meter.getIntegratedLufs(), meter.getPsr(),
+                                  meter.getLoudnessRange(), meter.getMomentaryMax(), meter.getShortTermMax(),
+                                  meter.getPeakMax(), meter.getPlr()});
+            }
+        }
+
+        void moveTo (long long sampleIndex) { now = (size_t) (sampleIndex / samplesPerTick) % ticks.size(); }
+
+        float getShortTermLufs() const override { return ticks[now].shortTerm; }
+        float getIntegratedLufs() const override { return ticks[now].integrated; }
+        float getPsr() const override { return ticks[now].psr; }
+        float getLoudnessRange() const override { return ticks[now].range; }
+        float getMomentaryMax() const override { return ticks[now].momentaryMax; }
+        float getShortTermMax() const override { return ticks[now].shortTermMax; }
+        float getPeakMax() const override { return ticks[now].peakMax; }
+        float getPlr() const override { return ticks[now].plr; }
+        void requestReset() override {}
+
+        std::vector<Figures> ticks;
+        size_t now = 0;
+    };
+
     inline double lufsPanelVsFrame (const juce::AudioBuffer<float>& material)
     {
-        // A real meter that has measured the material gives the panel plausible figures to draw.
-        LoudnessMeter meter;
-        meter.prepare (sampleRate);
-        meter.process (juce::AudioBuffer<float> (const_cast<float* const*> (material.getArrayOfReadPointers()), 2,
-                                                 material.getNumSamples()));
-        LufsMeterPanel panel (&meter);
-        return tickAndPaintVsFrame ("loudness panel", panel, material, 300, 600, 2.0f);
+        // The meter publishes every 100 ms: a run of 25 ticks spans four of its blocks.
+        constexpr int ticksPerRun = 25;
+        const auto run = [&] (bool paintWhole, const char* what)
+        {
+            ReplayedLufs source (material);
+            LufsMeterPanel panel (&source);
+            return tickAndPaintVsFrame (
+                what, panel, material, 300, 600, 2.0f, [&] (long long samplesBefore) { source.moveTo (samplesBefore); },
+                paintWhole, ticksPerRun);
+        };
+
+        const double whole = run (true, "loudness panel, painted whole every tick");
+        std::printf ("  (%.4f of a frame when the whole panel is painted on every tick)\n", whole);
+        return run (false, "loudness panel");
     }
 } // namespace viewsbench
 

@@ -55,12 +55,13 @@ namespace
         panel.setTransform (juce::AffineTransform::scale (scale));
     }
 
-    std::unique_ptr<juce::Component> lufsPanel (ILufsSource& source, float scale)
+    std::unique_ptr<juce::Component> lufsPanel (ILufsSource& source, float scale, int width = panelWidth,
+                                                int height = panelHeight)
     {
         auto panel = std::make_unique<LufsMeterPanel> (&source);
         panel->stopTimer();
         setRenderScale (*panel, scale);
-        panel->setSize (panelWidth, panelHeight);
+        panel->setSize (width, height);
         tick (*panel);
         return panel;
     }
@@ -117,5 +118,9 @@ namespace
                                                [] (float scale) { return lufsPanel (masterFigures, scale); }});
                            entries.push_back ({"loudness panel no measurement", panelWidth, panelHeight,
                                                [] (float scale) { return lufsPanel (noFigures, scale); }});
+                           // Above the stereo panel in the editor's side column: the compact form.
+                           entries.push_back ({"loudness panel compact", 180, 240, [] (float scale) {
+                                                   return lufsPanel (masterFigures, scale, 180, 240);
+                                               }});
                        });
 } // namespace

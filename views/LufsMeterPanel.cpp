@@ -27,6 +27,7 @@ namespace
     constexpr int gapBeforeDynamicsPx = 12;
     constexpr int maxLabelHeightPx = 15;
     constexpr int largeRowPx = 50, smallRowPx = 40, labelPaddingPx = 4;
+    constexpr int compactRowMaxPx = 26, compactTextInsetPx = 4, compactLabelPx = 10;
 
     // "+2" … "-15", made once.
     const juce::String& scaleLabel (int mark)
@@ -73,6 +74,7 @@ LufsMeterPanel::LufsMeterPanel (ILufsSource* source)
     , lufsSource (source)
     , largeStyle{makeMonoFont (14.0f), makeMonoBoldFont (24.0f), makeMonoFont (12.0f), 6}
     , smallStyle{makeMonoFont (11.0f), makeMonoBoldFont (18.0f), makeMonoFont (11.0f), 4}
+    , compactStyle{makeMonoFont (9.0f), makeMonoBoldFont (13.0f), makeMonoFont (9.0f), 0}
     , scaleFont (makeMonoLightFont (scaleFontPx))
 {
     resetButton.onClick = [this]
@@ -88,10 +90,7 @@ LufsMeterPanel::~LufsMeterPanel()
     stopTimer();
 }
 
-void LufsMeterPanel::pushSamples (const juce::AudioBuffer<float>& buffer)
-{
-    AudioVisualizerBase::pushSamples (buffer);
-}
+void LufsMeterPanel::pushSamples (const juce::AudioBuffer<float>&) {}
 
 void LufsMeterPanel::setSampleRate (double newSampleRate)
 {
@@ -103,6 +102,9 @@ void LufsMeterPanel::processNewData (int)
     if (lufsSource == nullptr)
         return;
 
+    const std::array<float, numFigures> before{shortTerm, integrated,   loudnessRange, psr,
+                                               plr,       momentaryMax, shortTermMax,  peakMax};
+
     shortTerm = lufsSource->getShortTermLufs();
     integrated = lufsSource->getIntegratedLufs();
     psr = lufsSource->getPsr();
@@ -111,7 +113,58 @@ void LufsMeterPanel::processNewData (int)
     momentaryMax = lufsSource->getMomentaryMax();
     shortTermMax = lufsSource->getShortTermMax();
     peakMax = lufsSource->getPeakMax();
-    needsRepaint = true;
+
+    // Only what changed is repainted: the meter publishes ten times a second and most figures
+    // hold for longer, so most ticks repaint nothing and the others a few small areas.
+    const std::array<float, numFigures> after{shortTerm, integrated,   loudnessRange, psr,
+                                              plr,       momentaryMax, shortTermMax,  peakMax};
+    const auto changed = [] (float a, float b) { return !(a == b) && !(std::isnan (a) && std::isnan (b)); };
+
+    if (changed (before[0], after[0]) || changed (before[1], after[1]))
+        repaint (barLevelArea());
+
+    for (int i = 0; i < numFigures; ++i)
+        if (changed (before[(size_t) i], after[(size_t) i]))
+            repaint (valueReach (i));
+}
+
+juce::Rectangle<int> LufsMeterPanel::valueArea (int figure) const noexcept
+{
+    if (compact)
+    {
+        const auto row = compactRows[(size_t) figure].reduced (compactTextInsetPx, 0);
+        return row.withTrimmedTop (std::min (compactLabelPx, row.getHeight()));
+    }
+
+    if (figure < (int) mainRows.size())
+    {
+        const auto row = mainRows[(size_t) figure];
+        const auto& style = figure < 2 ? largeStyle : smallStyle;
+        const int labelHeight = juce::roundToInt (style.label.getHeight()) + labelPaddingPx;
+        return row.withTrimmedTop (std::min (labelHeight, row.getHeight()));
+    }
+
+    const auto row = maxRows[(size_t) (figure - (int) mainRows.size())];
+    return row.withTrimmedTop (std::min (maxLabelHeightPx, row.getHeight()));
+}
+
+juce::Rectangle<int> LufsMeterPanel::valueReach (int figure) const noexcept
+{
+    const auto& style = compact ? compactStyle : figure < 2 ? largeStyle : smallStyle;
+    return valueArea (figure)
+        .expanded (0, juce::roundToInt (style.value.getHeight() / 2.0f) + 1)
+        .withX (0)
+        .withWidth (getWidth());
+}
+
+juce::Rectangle<int> LufsMeterPanel::barLevelArea() const noexcept
+{
+    // The marker's tip sits 1 px right of the bar and its half height reaches past the bar's ends;
+    // one more pixel all round takes the anti-aliased edges.
+    const auto bar = getBarRectangle();
+    return bar.withRight (bar.getRight() + 1.0f + markerWidthPx)
+        .expanded (1.0f, markerHeightPx / 2.0f + 1.0f)
+        .getSmallestIntegerContainer();
 }
 
 //==============================================================================
@@ -202,6 +255,15 @@ void LufsMeterPanel::resized()
     for (size_t row = 0; row < maxRows.size(); ++row)
         maxRows[row] = {x0, maxArea.getY() + (int) row * maxRowPitchPx, rest, maxRowHeightPx};
 
+    backgroundImage = {};
+
+    // Compact form: the figures share the height beside the bar, one row each.
+    compact = height < compactBelowHeightPx;
+    const int compactRow =
+        std::min (compactRowMaxPx, std::max (0, innerHeight - buttonHeight) / (int) compactRows.size());
+    for (size_t i = 0; i < compactRows.size(); ++i)
+        compactRows[i] = {x0, marginPx + buttonHeight + (int) i * compactRow, rest, compactRow};
+
     // The five main figures stack from the top, with a gap before the third.
     int cursor = mainArea.getY(), remaining = mainArea.getHeight();
     for (size_t i = 0; i < mainRows.size(); ++i)
@@ -234,26 +296,66 @@ float LufsMeterPanel::levelToY (float lufs) const noexcept
     return bar.getBottom() - (limited - barBottomLufs) / (barTopLufs - barBottomLufs) * bar.getHeight();
 }
 
-void LufsMeterPanel::paint (juce::Graphics& g)
+bool LufsMeterPanel::BackgroundColours::operator== (const BackgroundColours& other) const noexcept
 {
-    {
-        // Rounded boxes in an opaque colour follow and replace what lies under their straight
-        // middle parts; the background fill, the costliest step at a high render scale, leaves
-        // those out.
-        const juce::Graphics::ScopedSaveState state (g);
-        g.excludeClipRegion (getBarRectangle().toNearestInt().reduced (0, (int) barCornerPx));
-        g.excludeClipRegion (mainRows[1].reduced (1).reduced (0, (int) highlightCornerPx));
-        for (const auto& row : maxRows)
-            g.excludeClipRegion (row.reduced (0, (int) maxRowCornerPx));
-        g.fillAll (ThemeColours::background);
-    }
-
-    paintBar (g);
-    paintMainFigures (g);
-    paintMaxima (g);
+    return background == other.background && controlBackground == other.controlBackground && border == other.border &&
+           bandLabel == other.bandLabel && text == other.text && textDim == other.textDim;
 }
 
-void LufsMeterPanel::paintBar (juce::Graphics& g) const
+LufsMeterPanel::BackgroundColours LufsMeterPanel::currentBackgroundColours() noexcept
+{
+    return {ThemeColours::background, ThemeColours::controlBackground,
+            ThemeColours::border,     ThemeColours::bandLabel,
+            ThemeColours::text,       ThemeColours::textDim};
+}
+
+void LufsMeterPanel::rebuildBackground (float scale)
+{
+    backgroundScale = scale;
+    backgroundColours = currentBackgroundColours();
+    backgroundImage =
+        juce::Image (juce::Image::RGB, std::max (1, juce::roundToInt ((float) getWidth() * scale)),
+                     std::max (1, juce::roundToInt ((float) getHeight() * scale)), false, juce::NativeImageType());
+
+    juce::Graphics g (backgroundImage);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.fillAll (ThemeColours::background);
+    paintBarBox (g);
+    if (compact)
+    {
+        paintCompactFigures (g, true);
+        return;
+    }
+    paintMainFigures (g, true);
+    paintMaxima (g, true);
+}
+
+void LufsMeterPanel::paint (juce::Graphics& g)
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    // Rebuilt on a size, render-scale or theme change only (resized drops it): at a high render
+    // scale the fill, boxes and labels cost several times what the figures do.
+    const float scale = getRenderScale();
+    if (!backgroundImage.isValid() || std::abs (scale - backgroundScale) > 0.01f ||
+        !(backgroundColours == currentBackgroundColours()))
+        rebuildBackground (scale);
+
+    // Usually only the areas a tick marked are repainted; the figures outside the clip are skipped.
+    g.drawImage (backgroundImage, getLocalBounds().toFloat());
+    if (g.clipRegionIntersects (barLevelArea()))
+        paintBarLevel (g);
+    if (compact)
+    {
+        paintCompactFigures (g, false);
+        return;
+    }
+    paintMainFigures (g, false);
+    paintMaxima (g, false);
+}
+
+void LufsMeterPanel::paintBarBox (juce::Graphics& g) const
 {
     const auto bar = getBarRectangle();
 
@@ -262,13 +364,8 @@ void LufsMeterPanel::paintBar (juce::Graphics& g) const
     g.setColour (ColourOps::withAlpha (ThemeColours::border, barOutlineAlpha));
     g.drawRoundedRectangle (bar, barCornerPx, 1.0f);
 
-    const float level = levelToY (shortTerm);
-    if (shortTerm > absentBelow && level < bar.getBottom())
-    {
-        g.setColour (ThemeColours::primaryTrace);
-        g.fillRoundedRectangle (bar.withTop (level), barCornerPx);
-    }
-
+    // The ticks end at the bar's left edge and the labels lie left of them: the level fill drawn
+    // later over the bar never touches them.
     g.setFont (scaleFont);
     for (int mark = (int) barTopLufs; mark >= (int) barBottomLufs; --mark)
     {
@@ -282,6 +379,17 @@ void LufsMeterPanel::paintBar (juce::Graphics& g) const
         g.setColour (ThemeColours::bandLabel);
         g.drawText (scaleLabel (mark), barArea.getX(), row - scaleLabelHeightPx / 2, scaleLabelWidthPx,
                     scaleLabelHeightPx, juce::Justification::centredRight, false);
+    }
+}
+
+void LufsMeterPanel::paintBarLevel (juce::Graphics& g) const
+{
+    const auto bar = getBarRectangle();
+    const float level = levelToY (shortTerm);
+    if (shortTerm > absentBelow && level < bar.getBottom())
+    {
+        g.setColour (ThemeColours::primaryTrace);
+        g.fillRoundedRectangle (bar.withTop (level), barCornerPx);
     }
 
     if (integrated > absentBelow)
@@ -315,7 +423,7 @@ void LufsMeterPanel::paintValueAndUnit (juce::Graphics& g, juce::Rectangle<int> 
                 juce::Justification::centredLeft, false);
 }
 
-void LufsMeterPanel::paintMainFigures (juce::Graphics& g) const
+void LufsMeterPanel::paintMainFigures (juce::Graphics& g, bool background) const
 {
     struct Figure
     {
@@ -336,25 +444,29 @@ void LufsMeterPanel::paintMainFigures (juce::Graphics& g) const
         const auto& figure = figures[i];
         const auto row = mainRows[i];
         const auto& style = i < 2 ? largeStyle : smallStyle;
+        const int labelHeight = juce::roundToInt (style.label.getHeight()) + labelPaddingPx;
 
-        if (figure.highlighted)
+        if (background)
         {
-            g.setColour (ThemeColours::controlBackground);
-            g.fillRoundedRectangle (row.reduced (1).toFloat(), highlightCornerPx);
+            if (figure.highlighted)
+            {
+                g.setColour (ThemeColours::controlBackground);
+                g.fillRoundedRectangle (row.reduced (1).toFloat(), highlightCornerPx);
+            }
+
+            g.setFont (style.label);
+            g.setColour (figure.highlighted ? ThemeColours::text : ThemeColours::textDim);
+            g.drawText (figure.label, row.getX(), row.getY(), row.getWidth(), labelHeight, juce::Justification::centred,
+                        false);
+            continue;
         }
 
-        const int labelHeight = juce::roundToInt (style.label.getHeight()) + labelPaddingPx;
-        g.setFont (style.label);
-        g.setColour (figure.highlighted ? ThemeColours::text : ThemeColours::textDim);
-        g.drawText (figure.label, row.getX(), row.getY(), row.getWidth(), labelHeight, juce::Justification::centred,
-                    false);
-
-        paintValueAndUnit (g, row.withTrimmedTop (std::min (labelHeight, row.getHeight())), figure.value, figure.rule,
-                           figure.unit, style);
+        if (g.clipRegionIntersects (valueReach ((int) i)))
+            paintValueAndUnit (g, valueArea ((int) i), figure.value, figure.rule, figure.unit, style);
     }
 }
 
-void LufsMeterPanel::paintMaxima (juce::Graphics& g) const
+void LufsMeterPanel::paintMaxima (juce::Graphics& g, bool background) const
 {
     struct Maximum
     {
@@ -375,14 +487,70 @@ void LufsMeterPanel::paintMaxima (juce::Graphics& g) const
         if (row.getWidth() <= 0 || row.getHeight() <= 0)
             continue;
 
-        g.setColour (ThemeColours::controlBackground);
-        g.fillRoundedRectangle (row.toFloat(), maxRowCornerPx);
-        g.setFont (style.label);
-        g.setColour (ThemeColours::textDim);
-        g.drawText (maxima[i].label, row.getX(), row.getY(), row.getWidth(), maxLabelHeightPx,
-                    juce::Justification::centred, false);
-        paintValueAndUnit (g, row.withTrimmedTop (std::min (maxLabelHeightPx, row.getHeight())), maxima[i].value,
-                           maxima[i].rule, maxima[i].unit, style);
+        if (background)
+        {
+            g.setColour (ThemeColours::controlBackground);
+            g.fillRoundedRectangle (row.toFloat(), maxRowCornerPx);
+            g.setFont (style.label);
+            g.setColour (ThemeColours::textDim);
+            g.drawText (maxima[i].label, row.getX(), row.getY(), row.getWidth(), maxLabelHeightPx,
+                        juce::Justification::centred, false);
+            continue;
+        }
+
+        if (const int figure = (int) (mainRows.size() + i); g.clipRegionIntersects (valueReach (figure)))
+            paintValueAndUnit (g, valueArea (figure), maxima[i].value, maxima[i].rule, maxima[i].unit, style);
+    }
+}
+
+void LufsMeterPanel::paintCompactFigures (juce::Graphics& g, bool background) const
+{
+    struct Figure
+    {
+        const char* label;
+        float value;
+        ColourRule rule;
+    };
+
+    const Figure figures[]{{"SHORT TERM", shortTerm, ColourRule::loudness},
+                           {"INTEGRATED", integrated, ColourRule::loudness},
+                           {"LOUDNESS RANGE", loudnessRange, ColourRule::strong},
+                           {"DYNAMICS", psr, ColourRule::dynamics},
+                           {"AVG DYNAMICS", plr, ColourRule::dynamics},
+                           {"MOMENTARY MAX", momentaryMax, ColourRule::loudness},
+                           {"SHORT TERM MAX", shortTermMax, ColourRule::loudness},
+                           {"PEAK MAX", peakMax, ColourRule::peak}};
+    constexpr int highlighted = 1;
+
+    for (int i = 0; i < (int) compactRows.size(); ++i)
+    {
+        const auto row = compactRows[(size_t) i];
+        if (row.getWidth() <= 0 || row.getHeight() <= 0)
+            continue;
+
+        const auto& figure = figures[i];
+
+        if (background)
+        {
+            if (i == highlighted)
+            {
+                g.setColour (ThemeColours::controlBackground);
+                g.fillRoundedRectangle (row.reduced (0, 1).toFloat(), highlightCornerPx);
+            }
+
+            g.setFont (compactStyle.label);
+            g.setColour (i == highlighted ? ThemeColours::text : ThemeColours::textDim);
+            g.drawText (figure.label, row.reduced (compactTextInsetPx, 0).withHeight (compactLabelPx),
+                        juce::Justification::centredLeft, true);
+            continue;
+        }
+
+        if (g.clipRegionIntersects (valueReach (i)))
+        {
+            g.setFont (compactStyle.value);
+            g.setColour (colourFor (figure.rule, figure.value));
+            g.drawText (formatValue (figure.value), valueArea (i), juce::Justification::centredRight, false);
+        }
     }
 }
 

@@ -39,7 +39,7 @@ public:
 
     void setHintManager (HintManager* manager) noexcept { hintManager = manager; }
 
-    // IAudioDataSink: the samples are drained and ignored.
+    // IAudioDataSink: the samples are ignored; they would only make every tick repaint the panel.
     void pushSamples (const juce::AudioBuffer<float>& buffer) override;
     void setSampleRate (double newSampleRate) override;
 
@@ -53,6 +53,12 @@ public:
     static juce::Colour loudnessColour (float lufs);
     static juce::Colour peakColour (float db);
     static juce::Colour dynamicsColour (float lu);
+
+    /** Below the height that the full layout needs (margins, reset button, main figures and
+        maxima), the eight figures are listed beside the bar one per row, the label above its
+        value, without units or boxes round the maxima. */
+    bool isCompact() const noexcept { return compact; }
+    static constexpr int compactBelowHeightPx = 388;
 
     ResetButton& getResetButton() noexcept { return resetButton; }
     juce::Rectangle<int> getBarArea() const noexcept { return barArea; }
@@ -92,9 +98,31 @@ private:
 
     static juce::Colour colourFor (ColourRule rule, float value);
 
-    void paintBar (juce::Graphics& g) const;
-    void paintMainFigures (juce::Graphics& g) const;
-    void paintMaxima (juce::Graphics& g) const;
+    // The colours the cached background was drawn in; a theme change shows up as a difference.
+    struct BackgroundColours
+    {
+        juce::Colour background, controlBackground, border, bandLabel, text, textDim;
+        bool operator== (const BackgroundColours& other) const noexcept;
+    };
+
+    static BackgroundColours currentBackgroundColours() noexcept;
+    static constexpr int numFigures = 8; // the five main figures, then the three maxima
+
+    // Where a figure's value and unit are drawn, and where the bar level and marker can reach.
+    juce::Rectangle<int> valueArea (int figure) const noexcept;
+    juce::Rectangle<int> barLevelArea() const noexcept;
+    // valueArea grown to the panel's width and by half a value's height: what its glyphs can reach
+    // in a squeezed panel. Repainted whenever the figure changes.
+    juce::Rectangle<int> valueReach (int figure) const noexcept;
+    void rebuildBackground (float scale);
+
+    // What does not change from tick to tick (boxes, labels, the bar's box and scale) is drawn into
+    // backgroundImage; paint blits it and draws the figures, the bar level and the marker over it.
+    void paintBarBox (juce::Graphics& g) const;
+    void paintBarLevel (juce::Graphics& g) const;
+    void paintMainFigures (juce::Graphics& g, bool background) const;
+    void paintMaxima (juce::Graphics& g, bool background) const;
+    void paintCompactFigures (juce::Graphics& g, bool background) const;
     static void paintValueAndUnit (juce::Graphics& g, juce::Rectangle<int> area, float value, ColourRule rule,
                                    const char* unit, const FigureStyle& style);
 
@@ -103,6 +131,8 @@ private:
     juce::Rectangle<int> barArea, mainArea, maxArea;
     std::array<juce::Rectangle<int>, 3> maxRows;
     std::array<juce::Rectangle<int>, 5> mainRows; // one per main figure, from the top
+    bool compact = false;
+    std::array<juce::Rectangle<int>, 8> compactRows; // compact form: one per figure, from the top
     float shortTerm = -100.0f;
     float integrated = -100.0f;
     float loudnessRange = -100.0f;
@@ -113,8 +143,11 @@ private:
     float peakMax = -100.0f;
     HintManager* hintManager = nullptr;
     HintManager::HintHandle hoverHint;
-    const FigureStyle largeStyle, smallStyle;
+    const FigureStyle largeStyle, smallStyle, compactStyle;
     const juce::Font scaleFont;
+    juce::Image backgroundImage; // opaque, at backgroundScale
+    float backgroundScale = 0.0f;
+    BackgroundColours backgroundColours;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LufsMeterPanel)
 };

@@ -15,6 +15,7 @@ namespace
     constexpr int plotRightMarginPx = 22;  // with the left margin, width - 62
     constexpr int plotBottomMarginPx = 26; // with the top margin, height - 50
     constexpr float labelFontPx = 12.0f;
+    constexpr float levelLabelHeightPx = 12.0f;
     constexpr float modeLabelFontPx = 32.0f;
     constexpr float modeLabelHeightPx = 36.0f;
     constexpr float cursorFadeFraction = 0.02f;
@@ -372,12 +373,12 @@ void OscilloscopeView::freeRunCapture (int numNew, int ringSize, int ringWritePo
     }
     else if (old < writePos)
     {
-        renderRange (old, writePos);
+        renderRange (old, writePos, true);
     }
     else
     {
-        renderRange (old, captureLength);
-        renderRange (0, writePos);
+        renderRange (old, captureLength, true);
+        renderRange (0, writePos, true);
     }
 
     if (!spectralColouring)
@@ -421,13 +422,16 @@ void OscilloscopeView::synchronisedCapture (int ringSize, int ringWritePos, cons
     writePos = u;
     const int ringStart = wrapIndex ((long long) ringWritePos - u, ringSize);
 
+    if (spectralColouring)
+        carryHue (std::max (old, hueProgress), u);
+
     if (channelMode == 2)
     {
         // The envelopes carry on from sample to sample, so only new positions are computed.
         if (old < u)
         {
             computeComponents (old, u, wrapIndex ((long long) ringStart + old, ringSize));
-            renderRange (old, u);
+            renderRange (old, u, true);
         }
         else if (old - u > captureLength / 4)
         {
@@ -471,16 +475,35 @@ void OscilloscopeView::updateHues (int upTo)
     // Columns up to the cursor were drawn with the hues held before this update.
     hueStaleFrom = std::min (hueStaleFrom, hueProgress);
 
+    // A block is coloured only once the samples its analysis window reaches have arrived (or the
+    // capture ends there): coloured earlier, the zeros ahead of the newest sample bias its hue high.
     while (hueProgress < upTo)
     {
-        const int end = std::min (hueProgress + hueBlockSamples, upTo);
+        const int end = std::min (hueProgress + hueBlockSamples, captureLength);
         const int centre = (hueProgress + end) / 2;
+
+        if (upTo < std::min (centre + SpectralColourAnalyzer::fftSize / 2, captureLength))
+            break;
+
         const float hp = spectralAnalyzer.hueAt (primaryCapture.data(), upTo, centre, sampleRate);
         const float hs = spectralAnalyzer.hueAt (secondaryCapture.data(), upTo, centre, sampleRate);
         std::fill (primaryHue.begin() + hueProgress, primaryHue.begin() + end, hp);
         std::fill (secondaryHue.begin() + hueProgress, secondaryHue.begin() + end, hs);
         hueProgress = end;
     }
+
+    carryHue (hueProgress, upTo);
+}
+
+void OscilloscopeView::carryHue (int from, int to)
+{
+    // Positions still waiting for the samples of their analysis window show the newest hue meanwhile.
+    if (hueProgress <= 0 || from >= to)
+        return;
+
+    const auto last = (size_t) hueProgress - 1;
+    std::fill (primaryHue.begin() + from, primaryHue.begin() + to, primaryHue[last]);
+    std::fill (secondaryHue.begin() + from, secondaryHue.begin() + to, secondaryHue[last]);
 }
 
 void OscilloscopeView::sampleRateChanged()
@@ -847,6 +870,7 @@ void OscilloscopeView::rebuildBackground()
     {
         float y;
         float value;
+        float shiftPx = 0.0f; // off the line, where two halves' labels would share it
     };
     LevelLabel labels[6];
     int numLabels = 0;
@@ -887,11 +911,14 @@ void OscilloscopeView::rebuildBackground()
         {
             const float centre = plot.getY() + centreFraction * plot.getHeight();
             const float half = 0.25f * plot.getHeight();
+            // The upper half's bottom and the lower half's top meet on the middle line: their
+            // labels sit above and below it instead of over each other.
+            const bool upper = centreFraction < 0.5f;
             if (numLabels + 3 <= 6)
             {
-                labels[numLabels++] = {centre - half, 1.0f};
+                labels[numLabels++] = {centre - half, 1.0f, upper ? 0.0f : levelLabelHeightPx / 2.0f};
                 labels[numLabels++] = {centre, 0.0f};
-                labels[numLabels++] = {centre + half, -1.0f};
+                labels[numLabels++] = {centre + half, -1.0f, upper ? -levelLabelHeightPx / 2.0f : 0.0f};
             }
         }
     }
@@ -909,7 +936,9 @@ void OscilloscopeView::rebuildBackground()
     {
         const auto& label = labels[i];
         const auto text = label.value == 0.0f ? juce::String ("0") : juce::String (label.value / verticalScale, 2);
-        g.drawText (text, juce::Rectangle<float> (plot.getX() - 40.0f, label.y - 6.0f, 36.0f, 12.0f),
+        g.drawText (text,
+                    juce::Rectangle<float> (plot.getX() - 40.0f, label.y + label.shiftPx - levelLabelHeightPx / 2.0f,
+                                            36.0f, levelLabelHeightPx),
                     juce::Justification::centredRight, false);
     }
 
@@ -982,7 +1011,7 @@ void OscilloscopeView::paint (juce::Graphics& g)
         {
             const auto width = (float) plot.getWidth(), height = (float) plot.getHeight();
             const auto x = (float) (int) ((cursor - a) / (b - a) * width);
-            g.setColour (ColourOps::withAlpha (juce::Colours::white, 0xcc));
+            g.setColour (ColourOps::withAlpha (ThemeColours::textStrong, 0xcc)); // white vanished on light
             g.fillRect (x, 0.0f, 1.0f, height);
 
             const float fadeWidth = cursorFadeFraction * width;
@@ -994,7 +1023,8 @@ void OscilloscopeView::paint (juce::Graphics& g)
     }
 
     const char* modeLabel = channelMode == 1 ? "L/R" : (channelMode == 2 ? "TRN" : "M/S");
-    g.setColour (ColourOps::withAlpha (juce::Colours::white, 0x2e));
+    // A faint watermark in the theme's strongest text colour: white vanished on the light theme.
+    g.setColour (ColourOps::withAlpha (ThemeColours::textStrong, 0x2e));
     g.setFont (juce::Font (modeLabelFontPx, juce::Font::bold));
     g.drawText (modeLabel,
                 juce::Rectangle<float> (plotBounds.getX(), plotBounds.getY(), plotBounds.getWidth(), modeLabelHeightPx),

@@ -111,6 +111,7 @@ private:
     void synchronisedCapture (int ringSize, int ringWritePos, const TransportPair::Snapshot& transport);
     void computeComponents (int fromPos, int toPos, int ringIndex);
     void updateHues (int upTo);
+    void carryHue (int from, int to); // positions from .. to - 1 take the newest computed hue
 
     void updateWindowLength();
     void clearTraces();

@@ -20,6 +20,7 @@ namespace
     constexpr juce::uint32 negativeCorrelationArgb = 0xffcc4444;
     constexpr juce::uint8 gridAlpha = 0x99;
     constexpr juce::uint8 rampAlpha = 0x4c;
+    constexpr float figureChipPaddingPx = 3.0f;
     constexpr float visibleCorrelation = 0.01f;
     constexpr double goniometerReach = 0.88; // of the half-width, so full-scale points stay inside
 
@@ -425,8 +426,18 @@ void StereoMeteringPanel::paintCorrelation (juce::Graphics& g) const
     g.drawText ("0", x, rowY, w, labelRow, juce::Justification::centred, true);
     g.drawText ("+1", x + w - 16, rowY, 16, labelRow, juce::Justification::centredRight, true);
 
+    // The figure sits on a chip of the background, so the marker and the centre line, which pass
+    // through the middle of the bar, never cut through its digits.
+    const auto figure = juce::String (correlation, 2);
+    const auto font = g.getCurrentFont();
+    const auto chip =
+        juce::Rectangle<float> (font.getStringWidthFloat (figure) + 2.0f * figureChipPaddingPx, font.getHeight())
+            .withCentre (bar.getCentre())
+            .getIntersection (bar);
+    g.setColour (ThemeColours::background);
+    g.fillRect (chip);
     g.setColour (ThemeColours::text);
-    g.drawText (juce::String (correlation, 2), bar, juce::Justification::centred, true);
+    g.drawText (figure, bar, juce::Justification::centred, true);
 }
 
 void StereoMeteringPanel::paintWidths (juce::Graphics& g) const

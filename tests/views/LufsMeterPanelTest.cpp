@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace
 {
@@ -196,6 +198,207 @@ namespace
         EXPECT_EQ (d.source.resets, 0) << "a click fires on release";
         asComponent.mouseUp (e);
         EXPECT_EQ (d.source.resets, 1);
+    }
+
+    // The boxes, labels and scale are drawn once into a cached image; the picture must stay that
+    // of drawing everything afresh when the figures move and when the theme changes under it.
+    TEST (LufsMeterPanel, CachedBackgroundGivesTheFreshPictureAcrossTicksScalesAndThemes)
+    {
+        const auto renderAt = [] (LufsMeterPanel& panel, float scale)
+        {
+            panel.setTransform (juce::AffineTransform::scale (scale)); // what getRenderScale reads
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (300 * scale), juce::roundToInt (600 * scale), true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            panel.paintEntireComponent (g, false);
+            return image;
+        };
+        const auto setFigures = [] (FakeLufsSource& source, float shift)
+        {
+            source.shortTerm = -14.0f + shift;
+            source.integrated = -9.5f + shift;
+            source.psr = 7.5f + shift;
+            source.range = 5.2f;
+            source.plr = 3.0f + shift;
+            source.momentaryMax = -6.2f + shift;
+            source.shortTermMax = -8.0f;
+            source.peakMax = -0.4f + shift;
+        };
+
+        for (const float scale : {1.0f, 2.0f})
+        {
+            Driven cached;
+            setFigures (cached.source, 0.0f);
+            static_cast<juce::Timer&> (cached.panel).timerCallback();
+            renderAt (cached.panel, scale); // builds the cache with the first figures
+
+            for (const int theme : {ThemeColours::balancedTheme, ThemeColours::lightTheme})
+            {
+                applyTheme (theme);
+                setFigures (cached.source, 1.3f);
+                static_cast<juce::Timer&> (cached.panel).timerCallback();
+                const auto picture = renderAt (cached.panel, scale);
+
+                Driven fresh;
+                setFigures (fresh.source, 1.3f);
+                static_cast<juce::Timer&> (fresh.panel).timerCallback();
+                const auto expected = renderAt (fresh.panel, scale);
+
+                const juce::Image::BitmapData a (picture, juce::Image::BitmapData::readOnly);
+                const juce::Image::BitmapData b (expected, juce::Image::BitmapData::readOnly);
+                for (int y = 0; y < a.height; ++y)
+                    ASSERT_EQ (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) a.width * 4), 0)
+                        << "scale " << scale << ", theme " << theme << ", row " << y;
+            }
+        }
+        applyTheme (ThemeColours::balancedTheme);
+    }
+
+    // Records what a visible component asks to repaint (JUCE tells its cached image).
+    struct DirtyRecorder final : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return all = true; }
+        bool invalidate (const juce::Rectangle<int>& area) override { return dirty.add (area), true; }
+        void releaseResources() override {}
+        juce::RectangleList<int> dirty;
+        bool all = false;
+    };
+
+    struct FigureChange
+    {
+        const char* name;
+        void (*apply) (FakeLufsSource&);
+        bool repaints;
+    };
+
+    void PrintTo (const FigureChange& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
+
+    class PartialRepaint : public testing::TestWithParam<FigureChange>
+    {
+    };
+
+    void startFigures (FakeLufsSource& s)
+    {
+        s.shortTerm = -14.0f;
+        s.integrated = -9.5f;
+        s.psr = 7.5f;
+        s.range = 5.2f;
+        s.momentaryMax = -6.2f;
+        s.shortTermMax = -8.0f;
+        s.peakMax = -0.4f;
+        s.plr = 3.0f;
+    }
+
+    // A tick repaints only the areas of the figures that changed. Painting just those over the
+    // previous picture must give the picture of painting everything, at render scale 1 and 2, in
+    // the full layout and in the compact form.
+    TEST_P (PartialRepaint, TheChangedAreasBringThePictureUpToDate)
+    {
+        const auto& c = GetParam();
+
+        for (const auto& [scale, width, height] : {std::tuple (1.0f, 300, 600), std::tuple (2.0f, 300, 600),
+                                                   std::tuple (1.0f, 180, 240), std::tuple (2.0f, 180, 240)})
+        {
+            const auto paintInto =
+                [scale] (LufsMeterPanel& panel, juce::Image& image, const juce::RectangleList<int>* clip)
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                if (clip != nullptr)
+                    g.reduceClipRegion (*clip);
+                panel.paintEntireComponent (g, false);
+            };
+            const auto blank = [scale = scale, width = width, height = height]
+            {
+                return juce::Image (juce::Image::ARGB, juce::roundToInt ((float) width * scale),
+                                    juce::roundToInt ((float) height * scale), true);
+            };
+
+            Driven live;
+            live.panel.setSize (width, height);
+            startFigures (live.source);
+            live.panel.setTransform (juce::AffineTransform::scale (scale));
+            live.panel.setVisible (true);
+            static_cast<juce::Timer&> (live.panel).timerCallback();
+            auto picture = blank();
+            paintInto (live.panel, picture, nullptr);
+
+            auto* recorder = new DirtyRecorder();
+            live.panel.setCachedComponentImage (recorder);
+            recorder->dirty.clear();
+            recorder->all = false;
+
+            c.apply (live.source);
+            live.panel.pushSamples (juce::AudioBuffer<float> (2, 768)); // samples alone repaint nothing
+            static_cast<juce::Timer&> (live.panel).timerCallback();
+            EXPECT_FALSE (recorder->all) << c.name;
+            EXPECT_EQ (!recorder->dirty.isEmpty(), c.repaints) << c.name;
+            const auto dirty = recorder->dirty;
+            live.panel.setCachedComponentImage (nullptr);
+            paintInto (live.panel, picture, &dirty);
+
+            Driven fresh;
+            fresh.panel.setSize (width, height);
+            startFigures (fresh.source);
+            c.apply (fresh.source);
+            fresh.panel.setTransform (juce::AffineTransform::scale (scale));
+            static_cast<juce::Timer&> (fresh.panel).timerCallback();
+            auto expected = blank();
+            paintInto (fresh.panel, expected, nullptr);
+
+            const juce::Image::BitmapData a (picture, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData b (expected, juce::Image::BitmapData::readOnly);
+            for (int y = 0; y < a.height; ++y)
+                ASSERT_EQ (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) a.width * 4), 0)
+                    << c.name << ": " << width << " x " << height << " at scale " << scale << ", row " << y;
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (
+        LufsMeterPanel, PartialRepaint,
+        testing::Values (FigureChange{"Nothing", [] (FakeLufsSource&) {}, false},
+                         FigureChange{"ShortTermBarAndFigure", [] (FakeLufsSource& s) { s.shortTerm = -3.0f; }, true},
+                         FigureChange{"IntegratedMarker", [] (FakeLufsSource& s) { s.integrated = -14.2f; }, true},
+                         FigureChange{"DynamicsTurnRed", [] (FakeLufsSource& s) { s.psr = 3.9f; }, true},
+                         FigureChange{"PeakMax", [] (FakeLufsSource& s) { s.peakMax = 0.2f; }, true},
+                         FigureChange{"AllAbsent",
+                                      [] (FakeLufsSource& s) {
+                                          s.shortTerm = s.integrated = s.range = s.momentaryMax = s.shortTermMax =
+                                              s.peakMax = -100.0f;
+                                      },
+                                      true}),
+        [] (const auto& info) { return std::string (info.param.name); });
+
+    // In the editor's side column above the stereo panel the loudness panel gets about 180 x 240:
+    // every figure gets a row of its own there, its value in its colour and clear of its label.
+    TEST (LufsMeterPanel, CompactFormAt180x240GivesEachFigureItsOwnRow)
+    {
+        Driven d;
+        d.panel.setSize (300, LufsMeterPanel::compactBelowHeightPx);
+        EXPECT_FALSE (d.panel.isCompact()) << "the full layout fits";
+        d.panel.setSize (180, 240);
+        ASSERT_TRUE (d.panel.isCompact());
+
+        startFigures (d.source); // green, green, strong, orange, red, orange, orange, orange
+        const auto image = d.tickAndRender();
+
+        // Rows of 26 px from y 24 beside the bar (x 60 .. 174): a 10 px label line, then the value.
+        constexpr int rowsTop = 24, rowPx = 26, labelPx = 10;
+        const juce::uint32 colours[]{green, green, 0, orange, red, orange, orange, orange};
+        for (int i = 0; i < 8; ++i)
+        {
+            const int top = rowsTop + i * rowPx;
+            const juce::Rectangle<int> label (60, top, 114, labelPx), value (60, top + labelPx, 114, rowPx - labelPx);
+            const auto colour = colours[i] == 0 ? ThemeColours::textStrong : juce::Colour (colours[i]);
+            EXPECT_GE (controltest::countNear (image, colour, 6, value), 8) << "value of row " << i;
+            EXPECT_EQ (controltest::countNear (image, colour, 6, label), 0) << "value over the label of row " << i;
+            EXPECT_GE (controltest::countNear (image, ThemeColours::background, 0, label), 1) << "row " << i;
+        }
+        EXPECT_LE (rowsTop + 8 * rowPx, 240 - 6);
     }
 
     TEST (LufsMeterPanel, HoverHintLivesWhileThePointerIsOver)

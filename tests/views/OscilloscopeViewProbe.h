@@ -14,6 +14,7 @@ struct OscilloscopeViewProbe
     static const std::vector<float>& primary (const OscilloscopeView& v) { return v.primaryCapture; }
     static const std::vector<float>& secondary (const OscilloscopeView& v) { return v.secondaryCapture; }
     static const std::vector<float>& primaryHue (const OscilloscopeView& v) { return v.primaryHue; }
+    static int hueProgress (const OscilloscopeView& v) { return v.hueProgress; }
     static float zoom (const OscilloscopeView& v) { return v.zoom; }
     static float pan (const OscilloscopeView& v) { return v.pan; }
     static const juce::Image& traceImage (const OscilloscopeView& v) { return v.traceImage; }

@@ -105,6 +105,29 @@ namespace
         EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, sideRow).getAlpha(), 0) << "middle redrawn";
     }
 
+    // Drawn a tick at a time, the free-running sweep must show the picture of one drawing of the
+    // whole capture: no column left empty where one tick's columns meet the next's.
+    TEST (Oscilloscope, FreeRunTicksDrawWhatOneFullDrawingDoes)
+    {
+        OscilloscopeView view;
+        prepare (view);
+        view.setSplitView (true);
+        pushAndTick (view, twoVoices(), 0, 768);
+        controltest::render (view); // makes the trace image that later ticks draw into
+        feed (view, twoVoices(), 768, 20000 - 768, 768);
+
+        const auto incremental = Probe::traceImage (view).createCopy();
+        view.setBrightness (1.0f); // same picture, drawn anew at the next paint
+        controltest::render (view);
+        const auto& full = Probe::traceImage (view);
+
+        // Columns short of the cursor's: the newest one still waits for the samples beyond it.
+        const int columns = (int) (20000.0 / 24000.0 * full.getWidth()) - 1;
+        for (int x = 0; x < columns; ++x)
+            for (int y = 0; y < full.getHeight(); ++y)
+                ASSERT_EQ (incremental.getPixelAt (x, y), full.getPixelAt (x, y)) << "column " << x << ", row " << y;
+    }
+
     //==============================================================================
     struct PositionCase
     {
@@ -374,6 +397,68 @@ namespace
                               [] (const auto& info) { return std::string (info.param.name); });
 
     //==============================================================================
+    // A block's hue needs the samples on both sides of its centre. Coloured while part of its FFT
+    // window still lay ahead of the host position, a low tone came out with a high-biased hue.
+    TEST (Oscilloscope, PlayingHostColoursASteadyToneAsFreeRunDoes)
+    {
+        const Signal tone = [] (long long i)
+        {
+            const auto v = (float) (0.6 * std::sin (2.0 * juce::MathConstants<double>::pi * 82.0 * (double) i / rate));
+            return std::pair<float, float> (v, v);
+        };
+        constexpr int tickSamples = 768; // 16 ms at 48 kHz
+        constexpr float toleranceHue = 0.01f;
+        // Near the start of the capture both modes pad the window with zeros, each at its own block
+        // centres; from here on every window lies inside the capture.
+        constexpr int firstCompared = SpectralColourAnalyzer::fftSize / 2 + OscilloscopeView::hueBlockSamples;
+
+        OscilloscopeView freeRun, synced;
+        for (auto* view : {&freeRun, &synced})
+        {
+            prepare (*view);
+            view->setSpectralColouring (true);
+        }
+
+        feed (freeRun, tone, 0, 2 * 24000 + 5000, tickSamples);
+        const auto& expected = Probe::primaryHue (freeRun);
+        const float middleHue = expected[12000];
+        EXPECT_NEAR (middleHue, SpectralColourAnalyzer::hueForCentroid (82.0f), 0.05f) << "not an 82 Hz hue";
+
+        // 120 bpm, a quarter note per period; from the second period on the free-run hues cover
+        // every position.
+        double ppq = 0.0;
+        long long fed = 0;
+        int worstPosition = -1;
+        float worstError = 0.0f;
+        bool colouredAny = false;
+
+        for (int t = 0; t < 100; ++t)
+        {
+            ppq += tickSamples * 2.0 / rate;
+            synced.setTransportInfo (ppq, true);
+            pushAndTick (synced, tone, fed, tickSamples);
+            fed += tickSamples;
+
+            if (fed <= 24000)
+                continue;
+
+            colouredAny = colouredAny || Probe::hueProgress (synced) > firstCompared;
+
+            const auto& hues = Probe::primaryHue (synced);
+            for (int pos = firstCompared; pos < Probe::hueProgress (synced); ++pos)
+                if (const float error = std::abs (hues[(size_t) pos] - expected[(size_t) pos]); error > worstError)
+                {
+                    worstError = error;
+                    worstPosition = pos;
+                }
+        }
+
+        EXPECT_TRUE (colouredAny);
+        EXPECT_LE (worstError, toleranceHue) << "at position " << worstPosition << ", free-run hue there "
+                                             << (worstPosition >= 0 ? expected[(size_t) worstPosition] : 0.0f);
+    }
+
+    //==============================================================================
     class ScopeRendering : public controltest::ThemedTest
     {
     };
@@ -419,6 +504,62 @@ namespace
         const auto c = image.getPixelAt (40 + 500, 24 + plotHeight / 2 + 10);
         EXPECT_NEAR (c.getHue(), 0.47f, 0.02f) << controltest::describe (c);
         EXPECT_NEAR (c.getSaturation(), 0.85f, 0.03f);
+    }
+
+    // The channel-mode watermark is faint by design and the cursor a thin line, but both must show
+    // on every theme's background.
+    TEST_P (ScopeRendering, ChannelModeLabelAndCursorStandOutFromTheBackground)
+    {
+        OscilloscopeView view;
+        prepare (view);
+        feed (view, constant (0.0f, 0.0f), 0, 2000); // cursor at 2000 of 24000: plot column 89
+        const auto image = controltest::render (view);
+
+        const struct
+        {
+            const char* what;
+            juce::Rectangle<int> area;
+        } marks[]{{"left half of M/S, clear of the grid", {40 + plotWidth / 2 - 40, 24 + 2, 38, 32}},
+                  {"cursor line", {40 + 89, 24 + 100, 1, 1}}};
+
+        for (const auto& mark : marks)
+        {
+            const auto ink = controltest::mostDistinctPixel (image, mark.area, ThemeColours::background);
+            const auto bg = ThemeColours::background;
+            const int contrast =
+                std::max ({std::abs (ink.getRed() - bg.getRed()), std::abs (ink.getGreen() - bg.getGreen()),
+                           std::abs (ink.getBlue() - bg.getBlue())});
+            EXPECT_GE (contrast, 24) << mark.what << ": " << controltest::describe (ink) << " on "
+                                     << controltest::describe (bg);
+        }
+    }
+
+    // In split view the upper half's bottom and the lower half's top share the middle line; their
+    // level labels must not print over each other there.
+    TEST_P (ScopeRendering, SplitViewLabelsAtTheMiddleDoNotOverlap)
+    {
+        OscilloscopeView view;
+        prepare (view);
+        view.setSplitView (true);
+        feed (view, constant (0.0f, 0.0f), 0, 2000);
+        const auto image = controltest::render (view);
+
+        const int middle = 24 + plotHeight / 2;
+        const auto rowHasInk = [&] (int y)
+        {
+            const auto ink = controltest::mostDistinctPixel (image, {0, y, 38, 1}, ThemeColours::background);
+            return !controltest::near (ink, ThemeColours::background, 24);
+        };
+
+        int inkAbove = 0, inkBelow = 0;
+        for (int dy = 1; dy <= 12; ++dy)
+        {
+            inkAbove += rowHasInk (middle - dy) ? 1 : 0;
+            inkBelow += rowHasInk (middle + dy) ? 1 : 0;
+        }
+        EXPECT_GE (inkAbove, 6) << "upper half's -1.33";
+        EXPECT_GE (inkBelow, 6) << "lower half's 1.33";
+        EXPECT_FALSE (rowHasInk (middle)) << "labels meet on the middle line";
     }
 
     INSTANTIATE_TEST_SUITE_P (Oscilloscope, ScopeRendering, testing::ValuesIn (controltest::allThemes),

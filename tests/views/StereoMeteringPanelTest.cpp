@@ -300,6 +300,37 @@ namespace
         EXPECT_TRUE (controltest::pixelIs (image, 149, 98, ThemeColours::primaryTrace, 3));
     }
 
+    // Near 0 the marker and the centre line run through the middle of the bar, where the figure
+    // is printed: the figure must stay clear of them.
+    TEST (StereoMeteringPanel, CorrelationMarkerStaysOutOfTheFigure)
+    {
+        // Two 750 Hz tones (16 periods per window) whose phase gives a correlation of -0.11.
+        Driven d;
+        const double phase = std::acos (-0.11);
+        d.update (
+            [phase] (int i)
+            {
+                const double a = 2.0 * juce::MathConstants<double>::pi * 750.0 * i / 48000.0;
+                return std::pair ((float) std::sin (a), (float) std::sin (a + phase));
+            },
+            80);
+        ASSERT_NEAR (d.panel.getCorrelation(), -0.11f, 0.005f);
+        const auto image = controltest::render (d.panel);
+
+        // The bar spans rows 322..339; the marker at x 134 lies under the figure "-0.11" (x ~131..169).
+        // The marker is red and falls between two pixel columns; the red ramp behind it is fainter.
+        const auto markerPixels = [&image] (juce::Rectangle<int> area)
+        {
+            int count = 0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    count += image.getPixelAt (x, y).getRed() - image.getPixelAt (x, y).getGreen() > 60 ? 1 : 0;
+            return count;
+        };
+        EXPECT_GT (markerPixels ({120, 322, 60, 2}), 0) << "marker above the figure";
+        EXPECT_EQ (markerPixels ({120, 325, 60, 12}), 0) << "marker through the figure";
+    }
+
     class GoniometerPaint : public testing::TestWithParam<float>
     {
     };
