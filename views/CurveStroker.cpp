@@ -83,6 +83,43 @@ namespace
                   { blendAt<juce::PixelRGB> (p, c, cover); });
     }
 
+    // Source-over of one colour at full coverage onto a run of pixels, byte by byte against a
+    // pattern of that colour's pixels: the same sums as PixelARGB/PixelRGB::blend, in a form the
+    // compiler turns into 16-bit vector lanes with saturating packs.
+    constexpr int runPatternBytes = 48; // whole pixels of 3 and of 4 bytes
+
+    struct RunColour
+    {
+        alignas (16) juce::uint8 pattern[runPatternBytes];
+        juce::uint16 inverseAlpha;
+    };
+
+    RunColour makeRunColour (const juce::PixelARGB& premultiplied, int pixelStride) noexcept
+    {
+        RunColour run{};
+        run.inverseAlpha = (juce::uint16) (256 - premultiplied.getAlpha());
+        for (int i = 0; i < runPatternBytes; i += pixelStride)
+        {
+            if (pixelStride == 4)
+                *reinterpret_cast<juce::PixelARGB*> (run.pattern + i) = premultiplied;
+            else
+                reinterpret_cast<juce::PixelRGB*> (run.pattern + i)->set (premultiplied);
+        }
+        return run;
+    }
+
+    inline void blendRun (juce::uint8* pixels, int numBytes, const RunColour& run) noexcept
+    {
+        const auto inverse = run.inverseAlpha;
+        for (; numBytes >= runPatternBytes; numBytes -= runPatternBytes, pixels += runPatternBytes)
+            for (int i = 0; i < runPatternBytes; ++i)
+                pixels[i] = (juce::uint8) std::min (255, (int) run.pattern[i] +
+                                                             (int) ((juce::uint16) (pixels[i] * inverse) >> 8));
+        for (int i = 0; i < numBytes; ++i)
+            pixels[i] =
+                (juce::uint8) std::min (255, (int) run.pattern[i] + (int) ((juce::uint16) (pixels[i] * inverse) >> 8));
+    }
+
     bool canDrawInto (const juce::Image& image)
     {
         return image.isValid() && (image.getFormat() == juce::Image::ARGB || image.getFormat() == juce::Image::RGB);
@@ -188,28 +225,40 @@ void CurveStroker::fillRows (juce::Image::BitmapData& data, Blend blend, juce::C
     // From here down every column the curve crosses is covered, in one unbroken run.
     const auto solidFrom = extent.contiguous ? (int) std::ceil (std::min (extent.lowest, bottomRow)) : clip.getBottom();
 
+    const auto stride = data.pixelStride;
+    const auto numEdges = (int) edges.size();
     for (int row = firstRow; row < clip.getBottom(); ++row)
     {
         const auto t = span != 0.0f ? juce::jlimit (0.0f, 1.0f, ((float) row + 0.5f - rampTopY) / span) : 0.0f;
         const auto colour = topColour.interpolatedWith (bottomColour, t).getPixelARGB();
         if (colour.getAlpha() == 0)
             continue;
+        const auto run = makeRunColour (colour, stride);
 
         if (row >= solidFrom)
         {
-            auto* pixel = data.getPixelPointer (clip.getX() + extent.first, row);
-            for (int i = extent.first; i <= extent.last; ++i, pixel += data.pixelStride)
-                blend (pixel, colour, 1.0f);
+            blendRun (data.getPixelPointer (clip.getX() + extent.first, row), (extent.last - extent.first + 1) * stride,
+                      run);
             continue;
         }
 
-        auto* pixel = data.getPixelPointer (clip.getX(), row);
+        auto* line = data.getPixelPointer (clip.getX(), row);
         const auto rowTop = (float) row, rowBottom = (float) row + 1.0f;
-        for (const auto edge : edges)
+        for (int i = 0; i < numEdges;)
         {
+            const auto edge = edges[(size_t) i];
+            if (edge <= rowTop)
+            {
+                int end = i + 1;
+                while (end < numEdges && edges[(size_t) end] <= rowTop)
+                    ++end;
+                blendRun (line + i * stride, (end - i) * stride, run);
+                i = end;
+                continue;
+            }
             if (edge < rowBottom)
-                blend (pixel, colour, edge <= rowTop ? 1.0f : rowBottom - edge);
-            pixel += data.pixelStride;
+                blend (line + i * stride, colour, rowBottom - edge);
+            ++i;
         }
     }
 }
