@@ -1,7 +1,6 @@
 #include "engine/PluginState.h"
 #include "services/InputCheck.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -15,8 +14,6 @@ namespace
     // A saved state is a few kilobytes three levels deep; the caps leave ample room and keep
     // JUCE's recursive tree code far from the stack's end.
     constexpr InputCheck::Limits stateLimits{4 * 1024 * 1024, 32};
-    constexpr size_t maxNumberChars = 40;
-    constexpr int maxExponentDigits = 4;
 
     std::unique_ptr<juce::XmlElement> parseBinaryXml (const void* data, int sizeInBytes)
     {
@@ -38,33 +35,6 @@ namespace
         return InputCheck::parseXml (text, length, stateLimits);
     }
 
-    // A plain decimal number (JUCE's own reader overflows on long exponents and reads "nan").
-    std::optional<double> parseFiniteNumber (const juce::String& text)
-    {
-        const auto* utf8 = text.toRawUTF8();
-        const auto length = std::strlen (utf8);
-
-        if (length == 0 || length > maxNumberChars)
-            return std::nullopt;
-
-        if (const auto* e = std::strpbrk (utf8, "eE"))
-        {
-            auto digits = std::strlen (e + 1);
-            if (e[1] == '+' || e[1] == '-')
-                --digits;
-            if (digits > (size_t) maxExponentDigits)
-                return std::nullopt;
-        }
-
-        double value = 0.0;
-        const auto [end, error] = std::from_chars (utf8, utf8 + length, value);
-
-        if (error != std::errc() || end != utf8 + length || !std::isfinite (value))
-            return std::nullopt;
-
-        return value;
-    }
-
     // Every restored value is a finite number inside its parameter's range; anything else keeps
     // the parameter's current value rather than reaching the host or the DSP.
     void sanitiseParameterValues (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& parameters)
@@ -79,7 +49,7 @@ namespace
                 continue;
 
             const auto range = parameter->getNormalisableRange();
-            const auto value = parseFiniteNumber (child[valueKey].toString());
+            const auto value = InputCheck::parseNumber (child[valueKey].toString());
 
             if (value.has_value() && *value >= range.start && *value <= range.end)
                 child.setProperty (valueKey, *value, nullptr);
@@ -88,44 +58,58 @@ namespace
         }
     }
 
-    // The display tree's numbers reach JUCE's number readers (which overflow on long digit runs)
-    // and int and float casts wherever the editor reads them; they are read here once, strictly.
-    // One that is not a number its reader can hold is dropped, so the reader keeps its default.
-    void sanitiseDisplayNumbers (juce::ValueTree& display)
+    void makeTextsStorable (juce::ValueTree tree)
     {
-        const juce::Identifier* integers[] = {
-            &StateIds::channelMode,   &StateIds::viewMode,         &StateIds::vScale,
-            &StateIds::timeDivision,  &StateIds::spectralColoring, &StateIds::fftOrder,
-            &StateIds::overlapFactor, &StateIds::primaryVisible,   &StateIds::secondaryVisible};
-        const juce::Identifier* reals[] = {&StateIds::curveDecay, &StateIds::slope};
-
-        for (const auto* id : integers)
+        for (int i = 0; i < tree.getNumProperties(); ++i)
         {
-            if (!display.hasProperty (*id))
-                continue;
+            const auto name = tree.getPropertyName (i);
+            const auto& value = tree[name];
 
-            const auto value = parseFiniteNumber (display[*id].toString());
-
-            if (value.has_value() && *value == std::floor (*value) && std::abs (*value) <= 1.0e9)
-                display.setProperty (*id, (int) *value, nullptr);
-            else
-                display.removeProperty (*id, nullptr);
+            if (value.isString())
+                if (const auto storable = InputCheck::toStorableXmlText (value.toString());
+                    storable != value.toString())
+                    tree.setProperty (name, storable, nullptr);
         }
 
-        for (const auto* id : reals)
-        {
-            if (!display.hasProperty (*id))
-                continue;
-
-            const auto value = parseFiniteNumber (display[*id].toString());
-
-            if (value.has_value() && std::abs (*value) <= (double) std::numeric_limits<float>::max())
-                display.setProperty (*id, *value, nullptr);
-            else
-                display.removeProperty (*id, nullptr);
-        }
+        for (auto child : tree)
+            makeTextsStorable (child);
     }
 } // namespace
+
+void sanitiseDisplayNumbers (juce::ValueTree& display)
+{
+    const juce::Identifier* integers[] = {
+        &StateIds::channelMode,   &StateIds::viewMode,         &StateIds::vScale,
+        &StateIds::timeDivision,  &StateIds::spectralColoring, &StateIds::fftOrder,
+        &StateIds::overlapFactor, &StateIds::primaryVisible,   &StateIds::secondaryVisible};
+    const juce::Identifier* reals[] = {&StateIds::curveDecay, &StateIds::slope};
+
+    for (const auto* id : integers)
+    {
+        if (!display.hasProperty (*id))
+            continue;
+
+        const auto value = InputCheck::parseNumber (display[*id].toString());
+
+        if (value.has_value() && *value == std::floor (*value) && std::abs (*value) <= 1.0e9)
+            display.setProperty (*id, (int) *value, nullptr);
+        else
+            display.removeProperty (*id, nullptr);
+    }
+
+    for (const auto* id : reals)
+    {
+        if (!display.hasProperty (*id))
+            continue;
+
+        const auto value = InputCheck::parseNumber (display[*id].toString());
+
+        if (value.has_value() && std::abs (*value) <= (double) std::numeric_limits<float>::max())
+            display.setProperty (*id, *value, nullptr);
+        else
+            display.removeProperty (*id, nullptr);
+    }
+}
 
 const juce::Identifier StateIds::pluginState{"PluginState"};
 const juce::Identifier StateIds::version{"version"};
@@ -153,6 +137,8 @@ void saveState (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree
 
     if (displayState.isValid())
         root.appendChild (displayState.createCopy(), nullptr);
+
+    makeTextsStorable (root);
 
     if (auto xml = root.createXml())
         juce::AudioProcessor::copyXmlToBinary (*xml, destination);

@@ -29,6 +29,12 @@ namespace StateIds
 void saveState (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& displayState,
                 juce::MemoryBlock& destination);
 
+// Reads the "Display" tree's numbers once, strictly, for every path that restores one (host
+// state, presets): they reach JUCE's number readers, which overflow on long digit runs, and int
+// and float casts wherever the editor reads them. One that is not a number its reader can hold is
+// dropped, so the reader keeps its default.
+void sanitiseDisplayNumbers (juce::ValueTree& display);
+
 // Applies a blob written by saveState. Returns true when it carried a parameter state; a blob
 // that does not match the format changes nothing.
 bool restoreState (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& displayState, const void* data,

@@ -629,3 +629,64 @@ std::optional<juce::var> InputCheck::parseJsonFile (const juce::File& file, Limi
         return parseJson (data->getData(), data->getSize(), limits);
     return std::nullopt;
 }
+
+std::optional<double> InputCheck::parseNumber (const juce::String& text)
+{
+    constexpr size_t maxNumberChars = 40;
+    constexpr size_t maxExponentDigits = 4;
+
+    const auto* utf8 = text.toRawUTF8();
+    auto length = std::strlen (utf8);
+
+    if (length == 0 || length > maxNumberChars)
+        return std::nullopt;
+
+    // from_chars takes no plus sign; JUCE's reader does, so a stored "+3" still reads.
+    if (utf8[0] == '+')
+    {
+        ++utf8;
+        --length;
+
+        if (length > 0 && utf8[0] == '-')
+            return std::nullopt;
+    }
+
+    if (const auto* e = std::strpbrk (utf8, "eE"))
+    {
+        auto digits = std::strlen (e + 1);
+        if (e[1] == '+' || e[1] == '-')
+            --digits;
+        if (digits > maxExponentDigits)
+            return std::nullopt;
+    }
+
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (utf8, utf8 + length, value);
+
+    if (length == 0 || error != std::errc() || end != utf8 + length || !std::isfinite (value))
+        return std::nullopt;
+
+    return value;
+}
+
+juce::String InputCheck::toStorableXmlText (const juce::String& text)
+{
+    const auto storable = [] (juce::juce_wchar c)
+    {
+        return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd) ||
+               (c >= 0x10000 && c <= 0x10ffff);
+    };
+
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        if (storable (*p))
+            continue;
+
+        juce::String result;
+        for (auto q = text.getCharPointer(); !q.isEmpty(); ++q)
+            result += storable (*q) ? *q : (juce::juce_wchar) 0xfffd;
+        return result;
+    }
+
+    return text;
+}

@@ -31,5 +31,15 @@ public:
     static std::optional<juce::var> parseJson (const juce::String& text, Limits limits);
     static std::optional<juce::var> parseJsonFile (const juce::File& file, Limits limits);
 
+    // The text with every character that XML 1.0 cannot carry (most control characters, U+FFFE,
+    // U+FFFF) replaced by U+FFFD. JUCE writes such characters as references that no strict
+    // reader, this one included, accepts; what the product writes must read back.
+    static juce::String toStorableXmlText (const juce::String& text);
+
+    // A value read from an attribute or a stored text: a plain decimal number (optional sign,
+    // at most 40 characters and four exponent digits) that is finite; empty otherwise. JUCE's
+    // own number readers overflow on long exponents and read "nan", so outside numbers come here.
+    static std::optional<double> parseNumber (const juce::String& text);
+
     InputCheck() = delete;
 };

@@ -8,7 +8,6 @@
 namespace
 {
     const juce::Identifier presetTag{"Preset"};
-    const juce::Identifier paramTag{"PARAM"};
     const juce::Identifier idKey{"id"};
     const juce::Identifier valueKey{"value"};
 
@@ -26,13 +25,8 @@ namespace
             return std::isfinite (v) && std::abs (v) <= FLT_MAX;
         }
 
-        const auto text = value.toString().trim();
-
-        if (text.isEmpty() || !text.containsOnly ("0123456789+-.eE") || !text.containsAnyOf ("0123456789"))
-            return false;
-
-        const auto v = text.getDoubleValue();
-        return std::isfinite (v) && std::abs (v) <= FLT_MAX;
+        const auto v = InputCheck::parseNumber (value.toString().trim());
+        return v.has_value() && std::abs (*v) <= FLT_MAX;
     }
 } // namespace
 
@@ -146,7 +140,8 @@ juce::ValueTree PresetManager::sanitisedParameterState (const juce::ValueTree& l
     {
         auto copy = child.createCopy();
 
-        if (child.hasType (paramTag) && child.hasProperty (valueKey) && !isUsableValue (child[valueKey]))
+        // Whatever its element name: the parameter tree takes a value from any child carrying an id.
+        if (child.hasProperty (valueKey) && !isUsableValue (child[valueKey]))
         {
             const auto* current = parameters.getRawParameterValue (child[idKey].toString());
 
@@ -189,10 +184,12 @@ bool PresetManager::loadPreset (const PresetEntry& entry)
 
     if (const auto* displayXml = xml->getChildByName (StateIds::display))
     {
-        const auto display = juce::ValueTree::fromXml (*displayXml);
+        auto display = juce::ValueTree::fromXml (*displayXml);
 
         if (display.isValid())
         {
+            sanitiseDisplayNumbers (display);
+
             for (int i = 0; i < display.getNumProperties(); ++i)
             {
                 const auto key = display.getPropertyName (i);

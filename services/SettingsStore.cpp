@@ -8,7 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <mutex>
+#include <optional>
 
 namespace
 {
@@ -145,30 +149,6 @@ namespace
     // the outer one saves its writes.
     thread_local juce::PropertiesFile* settingsOpenOnThisThread = nullptr;
 
-    // XML 1.0 cannot carry every character a juce::String can hold; such characters are stored
-    // as U+FFFD so that the file always reads back.
-    juce::String toStorableText (const juce::String& text)
-    {
-        const auto storable = [] (juce::juce_wchar c)
-        {
-            return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd) ||
-                   (c >= 0x10000 && c <= 0x10ffff);
-        };
-
-        for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
-        {
-            if (storable (*p))
-                continue;
-
-            juce::String result;
-            for (auto q = text.getCharPointer(); !q.isEmpty(); ++q)
-                result += storable (*q) ? *q : (juce::juce_wchar) 0xfffd;
-            return result;
-        }
-
-        return text;
-    }
-
     // Reads the file into settings. A file that fails the input check is renamed aside (never
     // deleted) and the defaults apply; false when it could be neither read nor moved, in which
     // case nothing may be written over it.
@@ -215,8 +195,8 @@ namespace
         for (int i = 0; i < values.size(); ++i)
         {
             auto* e = document.createNewChildElement (valueTag);
-            e->setAttribute (nameAttribute, toStorableText (values.getAllKeys()[i]));
-            e->setAttribute (valueAttribute, toStorableText (values.getAllValues()[i]));
+            e->setAttribute (nameAttribute, InputCheck::toStorableXmlText (values.getAllKeys()[i]));
+            e->setAttribute (valueAttribute, InputCheck::toStorableXmlText (values.getAllValues()[i]));
         }
 
         return file.getParentDirectory().createDirectory() && document.writeTo (file, {});
@@ -300,6 +280,43 @@ namespace
         settings.setNeedsToBeSaved (false);
     }
 
+    // The file is outside input, its numbers too: JUCE's number readers overflow an int on a long
+    // exponent or on the lowest int, and read "nan". An absent key gives the fallback; a present
+    // one that is not a plain number its type can hold reads as 0, as JUCE reads a text that does
+    // not parse; an integral reader truncates as JUCE's does.
+    std::optional<double> numberValue (const juce::PropertiesFile& s, const juce::String& key, double fallback)
+    {
+        if (!s.containsKey (key))
+            return fallback;
+
+        return InputCheck::parseNumber (s.getValue (key).trim());
+    }
+
+    float floatValue (const juce::PropertiesFile& s, const juce::String& key, double fallback)
+    {
+        const auto value = numberValue (s, key, fallback);
+        return value.has_value() && std::abs (*value) <= FLT_MAX ? (float) *value : 0.0f;
+    }
+
+    int intValue (const juce::PropertiesFile& s, const juce::String& key, int fallback)
+    {
+        const auto value = numberValue (s, key, fallback);
+
+        if (!value.has_value())
+            return 0;
+
+        const auto whole = std::trunc (*value);
+        return whole >= (double) INT_MIN && whole <= (double) INT_MAX ? (int) whole : 0;
+    }
+
+    bool boolValue (const juce::PropertiesFile& s, const juce::String& key, bool fallback)
+    {
+        if (!s.containsKey (key))
+            return fallback;
+
+        return s.getValue (key).trim().equalsIgnoreCase ("true") || intValue (s, key, 0) != 0;
+    }
+
     juce::String readString (const char* key, const juce::String& fallback = {})
     {
         juce::String value;
@@ -310,14 +327,14 @@ namespace
     bool readBool (const char* key, bool fallback)
     {
         bool value = fallback;
-        withLockedSettings ([&] (juce::PropertiesFile& s) { value = s.getBoolValue (key, fallback); });
+        withLockedSettings ([&] (juce::PropertiesFile& s) { value = boolValue (s, key, fallback); });
         return value;
     }
 
-    double readDouble (const char* key, double fallback)
+    float readFloat (const char* key, double fallback)
     {
-        double value = fallback;
-        withLockedSettings ([&] (juce::PropertiesFile& s) { value = s.getDoubleValue (key, fallback); });
+        auto value = (float) fallback;
+        withLockedSettings ([&] (juce::PropertiesFile& s) { value = floatValue (s, key, fallback); });
         return value;
     }
 
@@ -334,7 +351,12 @@ namespace
 
     juce::Colour colourFromSettings (const juce::PropertiesFile& s, const juce::String& key)
     {
-        return juce::Colour (static_cast<juce::uint32> (s.getIntValue (key, 0)));
+        // Stored as a signed int; an unsigned form written elsewhere still reads.
+        const auto value = numberValue (s, key, 0.0);
+        const auto argb = value.has_value() && *value >= (double) INT_MIN && *value <= 4294967295.0
+                              ? (juce::uint32) (juce::int64) *value
+                              : 0u;
+        return juce::Colour (argb);
     }
 
     juce::String referenceLineKey (int index, const char* suffix)
@@ -402,8 +424,8 @@ void loadEditorSize (int& width, int& height)
     withLockedSettings (
         [&] (juce::PropertiesFile& s)
         {
-            width = s.getIntValue (SettingsKeys::editorWidth, 1100);
-            height = s.getIntValue (SettingsKeys::editorHeight, 600);
+            width = intValue (s, SettingsKeys::editorWidth, 1100);
+            height = intValue (s, SettingsKeys::editorHeight, 600);
         });
 }
 
@@ -422,8 +444,8 @@ void loadMeteringPanelState (int& width, bool& visible, int defaultWidth)
     withLockedSettings (
         [&] (juce::PropertiesFile& s)
         {
-            width = s.getIntValue (SettingsKeys::meteringPanelWidth, defaultWidth);
-            visible = s.getBoolValue (SettingsKeys::meteringVisible, false);
+            width = intValue (s, SettingsKeys::meteringPanelWidth, defaultWidth);
+            visible = boolValue (s, SettingsKeys::meteringVisible, false);
         });
 }
 
@@ -459,7 +481,7 @@ void saveSplitView (bool split)
 
 float loadUiScale (float defaultScale)
 {
-    return static_cast<float> (readDouble (SettingsKeys::uiScale, defaultScale));
+    return readFloat (SettingsKeys::uiScale, defaultScale);
 }
 
 void saveUiScale (float scale)
@@ -470,7 +492,7 @@ void saveUiScale (float scale)
 int loadUiTheme()
 {
     int theme = 2;
-    withLockedSettings ([&] (juce::PropertiesFile& s) { theme = s.getIntValue (SettingsKeys::uiTheme, 2); });
+    withLockedSettings ([&] (juce::PropertiesFile& s) { theme = intValue (s, SettingsKeys::uiTheme, 2); });
     return theme == 0 || theme == 1 ? theme : 2;
 }
 
@@ -481,7 +503,7 @@ void saveUiTheme (int theme)
 
 float loadDisplayBrightness()
 {
-    return static_cast<float> (readDouble (SettingsKeys::displayBrightness, 1.0));
+    return readFloat (SettingsKeys::displayBrightness, 1.0);
 }
 
 void saveDisplayBrightness (float brightness)
@@ -516,7 +538,7 @@ void loadKeyRemaps (int (&keyCodes)[numKeyRemaps])
                 if (!s.containsKey (key))
                     continue;
 
-                const auto code = s.getIntValue (key, keyCodes[i]);
+                const auto code = intValue (s, key, keyCodes[i]);
                 // Key presses report letters in upper case; a hand-edited lower-case letter would never match.
                 keyCodes[i] = code >= 'a' && code <= 'z' ? code - 32 : code;
             }
@@ -575,7 +597,7 @@ void loadSpectrumSettings (ISpectrumDisplaySettings& settings)
         {
             const auto has = [&s] (const juce::String& key) { return s.containsKey (key); };
             const auto getFloat = [&s] (const juce::String& key, double fallback)
-            { return static_cast<float> (s.getDoubleValue (key, fallback)); };
+            { return floatValue (s, key, fallback); };
 
             if (has ("minDb"))
                 apply.push_back ([&settings, lo = getFloat ("minDb", -70.0), hi = getFloat ("maxDb", 3.0)]
@@ -599,13 +621,13 @@ void loadSpectrumSettings (ISpectrumDisplaySettings& settings)
                                      { (static_cast<IColorSettings&> (settings).*setter) (c); });
 
             if (has ("smoothingMode"))
-                apply.push_back ([&settings, v = s.getIntValue ("smoothingMode", 0)] { settings.setSmoothing (v); });
+                apply.push_back ([&settings, v = intValue (s, "smoothingMode", 0)] { settings.setSmoothing (v); });
 
             if (has ("fftOrder"))
-                apply.push_back ([&settings, v = s.getIntValue ("fftOrder", 13)] { settings.setFftOrder (v); });
+                apply.push_back ([&settings, v = intValue (s, "fftOrder", 13)] { settings.setFftOrder (v); });
 
             if (has ("overlapFactor"))
-                apply.push_back ([&settings, v = s.getIntValue ("overlapFactor", 4)] { settings.setOverlap (v); });
+                apply.push_back ([&settings, v = intValue (s, "overlapFactor", 4)] { settings.setOverlap (v); });
 
             if (has ("curveDecay"))
                 apply.push_back ([&settings, v = getFloat ("curveDecay", 0.95f)] { settings.setDecay (v); });
@@ -614,17 +636,16 @@ void loadSpectrumSettings (ISpectrumDisplaySettings& settings)
                 apply.push_back ([&settings, v = getFloat ("slopeDb", 0.0)] { settings.setSlope (v); });
 
             if (has ("solidFill"))
-                apply.push_back ([&settings, v = s.getBoolValue ("solidFill", false)] { settings.setSolidFill (v); });
+                apply.push_back ([&settings, v = boolValue (s, "solidFill", false)] { settings.setSolidFill (v); });
 
             if (has ("frequencyScale"))
-                apply.push_back ([&settings, v = s.getIntValue ("frequencyScale", 0) == 1 ? 1 : 0]
+                apply.push_back ([&settings, v = intValue (s, "frequencyScale", 0) == 1 ? 1 : 0]
                                  { settings.setFrequencyScale (v); });
 
             for (int i = 0; i < numReferenceLines; ++i)
             {
                 if (const auto key = referenceLineKey (i, "Enabled"); has (key))
-                    apply.push_back ([&settings, i, v = s.getBoolValue (key, false)]
-                                     { settings.setLineEnabled (i, v); });
+                    apply.push_back ([&settings, i, v = boolValue (s, key, false)] { settings.setLineEnabled (i, v); });
 
                 if (const auto key = referenceLineKey (i, "AnchorDb"); has (key))
                     apply.push_back ([&settings, i, v = getFloat (key, 0.0)] { settings.setLineAnchorDb (i, v); });
@@ -676,7 +697,7 @@ AnalyticsSettings loadAnalyticsSettings()
     withLockedSettings (
         [&] (juce::PropertiesFile& s)
         {
-            result.consent = s.getBoolValue (SettingsKeys::analyticsConsent, false);
+            result.consent = boolValue (s, SettingsKeys::analyticsConsent, false);
             result.host = hostAddressFrom (s, SettingsKeys::analyticsHost, SettingsKeys::defaultAnalyticsHost);
             result.measurementId =
                 s.getValue (SettingsKeys::analyticsMeasurementId, SettingsKeys::defaultAnalyticsMeasurementId).trim();

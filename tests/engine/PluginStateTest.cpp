@@ -223,3 +223,26 @@ TEST (PluginState, DisplayNumbersAreReadStrictlyAndBadOnesDropped)
          {&StateIds::viewMode, &StateIds::fftOrder, &StateIds::vScale, &StateIds::timeDivision, &StateIds::slope})
         EXPECT_FALSE (d.hasProperty (*dropped)) << dropped->toString();
 }
+
+// A name may hold characters XML 1.0 cannot carry (a preset file named with a control character).
+// JUCE writes them as character references that no strict reader accepts, so the saved state
+// must not hold them, or the host's next load of the project would restore nothing.
+TEST (PluginState, ANameWithCharactersXmlCannotCarryStillRestores)
+{
+    VornalisAudioProcessor source;
+    setRaw (source, "gain", -7.0f);
+    const auto name = juce::String ("Mix") + juce::String::charToString (1) + juce::String::charToString (0x1f) +
+                      juce::String::charToString (0xfffe) + "\t2";
+    source.displayState.setProperty (StateIds::presetName, name, nullptr);
+
+    juce::MemoryBlock blob;
+    source.getStateInformation (blob);
+
+    VornalisAudioProcessor target;
+    target.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_FLOAT_EQ (raw (target, "gain"), -7.0f);
+
+    const auto replacement = juce::String::charToString (0xfffd);
+    EXPECT_EQ (target.displayState[StateIds::presetName].toString(),
+               "Mix" + replacement + replacement + replacement + "\t2");
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -159,5 +160,36 @@ namespace
         EXPECT_TRUE (v["ok"].isBool() && (bool) v["ok"]);
         EXPECT_TRUE (v["none"].isVoid());
         EXPECT_EQ (v["list"][1].toString(), juce::String::fromUTF8 ("\xc3\xa9\xf0\x9f\x98\x80\n"));
+    }
+} // namespace
+
+namespace
+{
+    TEST (InputCheck, NumbersAreReadStrictly)
+    {
+        struct NumberCase
+        {
+            const char* text;
+            std::optional<double> expected;
+        };
+
+        const NumberCase cases[]{
+            {"-12.5", -12.5},
+            {"+3", 3.0},
+            {"1e-3", 0.001},
+            {"2E+10", 2.0e10},
+            {"1e99999999999", std::nullopt}, // JUCE's reader overflows an int on such exponents
+            {"1e400", std::nullopt},
+            {"nan", std::nullopt},
+            {"inf", std::nullopt},
+            {"+-3", std::nullopt},
+            {"3 ", std::nullopt},
+            {"0x10", std::nullopt},
+            {"", std::nullopt},
+            {"12345678901234567890123456789012345678901", std::nullopt}, // over 40 characters
+        };
+
+        for (const auto& c : cases)
+            EXPECT_EQ (InputCheck::parseNumber (c.text), c.expected) << c.text;
     }
 } // namespace

@@ -254,6 +254,11 @@ namespace
         partial.remove (StateIds::fftOrder);
         partial.remove (StateIds::slope);
 
+        // Numbers no reader can hold (JUCE's number reader overflows on a long exponent) are
+        // dropped: the view keeps its default, the analyser its current setting.
+        auto unreadable = partial;
+        unreadable.remove (StateIds::curveDecay);
+
         const Case cases[]{
             {"no Display child: the full default view state", "<Preset>" + params (-4.0f) + "</Preset>", full, false},
             {"Display without two analyser keys leaves them to the analyser",
@@ -265,6 +270,11 @@ namespace
                  "\"/>"
                  "<parameters><PARAM id=\"gain\" value=\"-4\"/></parameters></Something>",
              partial, true},
+            {"unreadable numbers are dropped",
+             "<Preset>" + params (-4.0f) +
+                 "<Display channelMode=\"3\" overlapFactor=\"4\" vScale=\"nan\" curveDecay=\"1e99999999999\"/>"
+                 "</Preset>",
+             unreadable, true},
         };
 
         for (const auto& c : cases)
@@ -319,6 +329,10 @@ namespace
             {"+inf", gainParam ("inf"), true, true, before},
             {"-inf", gainParam ("-inf"), true, true, before},
             {"beyond float", gainParam ("1e39"), true, true, before},
+            {"exponent of eleven digits", gainParam ("1e99999999999"), true, true, before},
+            // The parameter tree takes a value from any child that carries the parameter's id.
+            {"NaN under another element name",
+             "<Preset><Parameters><Value id=\"gain\" value=\"nan\"/></Parameters></Preset>", true, true, before},
             {"text", gainParam ("loud"), true, true, before},
             {"empty value", gainParam (""), true, true, before},
             {"finite above range: clamped", gainParam ("1e6"), true, true, 12.0f},

@@ -210,3 +210,50 @@ TEST (SettingsStore, AnEmptyFileReadsAsNoSettings)
     EXPECT_EQ (loadUiTheme(), 0);
     EXPECT_TRUE (filesKeptAside().isEmpty()) << "nothing to keep";
 }
+
+// Numbers in the file are outside input too: JUCE's number readers overflow an int on a long
+// exponent and on the lowest int, and read "nan". A value that is not a plain number its type can
+// hold reads as 0, like any text that does not parse.
+TEST (SettingsStore, StoredNumbersAreReadStrictly)
+{
+    TemporaryHome home;
+    const auto file = getSettingsFile();
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+
+    const struct
+    {
+        const char* uiScale;
+        float expectedScale;
+        const char* brightness;
+        float expectedBrightness;
+        const char* width;
+        int expectedWidth;
+    } rows[] = {
+        {"1.5", 1.5f, "0.25", 0.25f, "900", 900},
+        {"1e99999999999", 0.0f, "nan", 0.0f, "-2147483648", -2147483647 - 1},
+        {"1e300", 0.0f, "inf", 0.0f, "99999999999", 0},
+        {"loud", 0.0f, "", 0.0f, "12.7", 12},
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto text = settingsXml (std::string ("<VALUE name=\"uiScale\" val=\"") + row.uiScale +
+                                       "\"/><VALUE name=\"displayBrightness\" val=\"" + row.brightness +
+                                       "\"/><VALUE name=\"editorWidth\" val=\"" + row.width +
+                                       "\"/><VALUE name=\"analyticsConsent\" val=\"" + row.width + "\"/>");
+        ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
+
+        EXPECT_EQ (loadUiScale (1.25f), row.expectedScale) << row.uiScale;
+        EXPECT_EQ (loadDisplayBrightness(), row.expectedBrightness) << row.brightness;
+
+        int width = 0, height = 0;
+        loadEditorSize (width, height);
+        EXPECT_EQ (width, row.expectedWidth) << row.width;
+        EXPECT_EQ (height, 600) << row.width;
+        getAnalyticsConsent(); // must not overflow
+    }
+
+    EXPECT_TRUE (filesKeptAside().isEmpty());
+    ASSERT_TRUE (file.deleteFile());
+    EXPECT_EQ (loadUiScale (1.25f), 1.25f) << "an absent key still gives the default";
+}
