@@ -172,18 +172,18 @@ void CurveStroker::strokeColumns (juce::Image::BitmapData& data, Blend blend, fl
         const auto firstRow = (int) std::floor (runStart);
         const auto lastRow = std::min (clip.getBottom() - 1, (int) std::ceil (runEnd) - 1);
         // Only the run's two end pixels are partly covered; the rows between take the colour whole.
+        const auto coverageOf = [runStart, runEnd] (int row)
+        { return std::min ((float) row + 1.0f, runEnd) - std::max ((float) row, runStart); };
         auto* pixel = data.getPixelPointer (c, firstRow);
-        for (int row = firstRow; row <= lastRow; ++row, pixel += data.lineStride)
-        {
-            if (row > firstRow && row < lastRow)
-            {
-                blend (pixel, premultiplied, 1.0f);
-                continue;
-            }
-            const auto coverage = std::min ((float) row + 1.0f, runEnd) - std::max ((float) row, runStart);
-            if (coverage > 0.0f)
-                blend (pixel, premultiplied, coverage);
-        }
+        if (const auto coverage = coverageOf (firstRow); coverage > 0.0f)
+            blend (pixel, premultiplied, coverage);
+        if (lastRow <= firstRow)
+            continue;
+        pixel += data.lineStride;
+        for (int row = firstRow + 1; row < lastRow; ++row, pixel += data.lineStride)
+            blend (pixel, premultiplied, 1.0f);
+        if (const auto coverage = coverageOf (lastRow); coverage > 0.0f)
+            blend (pixel, premultiplied, coverage);
     }
 }
 
