@@ -83,6 +83,43 @@ namespace
                   { blendAt<juce::PixelRGB> (p, c, cover); });
     }
 
+    // Source-over of one colour at full coverage onto a run of pixels, byte by byte against a
+    // pattern of that colour's pixels: the same sums as PixelARGB/PixelRGB::blend, in a form the
+    // compiler turns into 16-bit vector lanes with saturating packs.
+    constexpr int runPatternBytes = 48; // whole pixels of 3 and of 4 bytes
+
+    struct RunColour
+    {
+        alignas (16) juce::uint8 pattern[runPatternBytes];
+        juce::uint16 inverseAlpha;
+    };
+
+    RunColour makeRunColour (const juce::PixelARGB& premultiplied, int pixelStride) noexcept
+    {
+        RunColour run{};
+        run.inverseAlpha = (juce::uint16) (256 - premultiplied.getAlpha());
+        for (int i = 0; i < runPatternBytes; i += pixelStride)
+        {
+            if (pixelStride == 4)
+                *reinterpret_cast<juce::PixelARGB*> (run.pattern + i) = premultiplied;
+            else
+                reinterpret_cast<juce::PixelRGB*> (run.pattern + i)->set (premultiplied);
+        }
+        return run;
+    }
+
+    inline void blendRun (juce::uint8* pixels, int numBytes, const RunColour& run) noexcept
+    {
+        const auto inverse = run.inverseAlpha;
+        for (; numBytes >= runPatternBytes; numBytes -= runPatternBytes, pixels += runPatternBytes)
+            for (int i = 0; i < runPatternBytes; ++i)
+                pixels[i] = (juce::uint8) std::min (255, (int) run.pattern[i] +
+                                                             (int) ((juce::uint16) (pixels[i] * inverse) >> 8));
+        for (int i = 0; i < numBytes; ++i)
+            pixels[i] =
+                (juce::uint8) std::min (255, (int) run.pattern[i] + (int) ((juce::uint16) (pixels[i] * inverse) >> 8));
+    }
+
     bool canDrawInto (const juce::Image& image)
     {
         return image.isValid() && (image.getFormat() == juce::Image::ARGB || image.getFormat() == juce::Image::RGB);
@@ -134,12 +171,19 @@ void CurveStroker::strokeColumns (juce::Image::BitmapData& data, Blend blend, fl
             continue;
         const auto firstRow = (int) std::floor (runStart);
         const auto lastRow = std::min (clip.getBottom() - 1, (int) std::ceil (runEnd) - 1);
-        for (int row = firstRow; row <= lastRow; ++row)
-        {
-            const auto coverage = std::min ((float) row + 1.0f, runEnd) - std::max ((float) row, runStart);
-            if (coverage > 0.0f)
-                blend (data.getPixelPointer (c, row), premultiplied, coverage);
-        }
+        // Only the run's two end pixels are partly covered; the rows between take the colour whole.
+        const auto coverageOf = [runStart, runEnd] (int row)
+        { return std::min ((float) row + 1.0f, runEnd) - std::max ((float) row, runStart); };
+        auto* pixel = data.getPixelPointer (c, firstRow);
+        if (const auto coverage = coverageOf (firstRow); coverage > 0.0f)
+            blend (pixel, premultiplied, coverage);
+        if (lastRow <= firstRow)
+            continue;
+        pixel += data.lineStride;
+        for (int row = firstRow + 1; row < lastRow; ++row, pixel += data.lineStride)
+            blend (pixel, premultiplied, 1.0f);
+        if (const auto coverage = coverageOf (lastRow); coverage > 0.0f)
+            blend (pixel, premultiplied, coverage);
     }
 }
 
@@ -153,63 +197,117 @@ void CurveStroker::fillBelow (juce::Image& image, juce::Colour topColour, float 
     // The area under a straight piece of curve across a column starts at its mean height.
     const auto endColumn = std::min ((int) top.size(), clip.getRight());
     edges.resize ((size_t) std::max (0, endColumn - clip.getX()));
-    FillExtent extent;
+    auto highest = none;
     for (int c = clip.getX(); c < endColumn; ++c)
     {
         const auto t = top[(size_t) c], b = bottom[(size_t) c];
-        const auto i = c - clip.getX();
         const auto edge = t > b ? none : 0.5f * (t + b);
-        edges[(size_t) i] = edge;
-        if (edge == none)
-            continue;
-        extent.contiguous = extent.contiguous && (extent.last < 0 || extent.last == i - 1);
-        extent.first = extent.last < 0 ? i : extent.first;
-        extent.last = i;
-        extent.highest = std::min (extent.highest, edge);
-        extent.lowest = std::max (extent.lowest, edge);
+        edges[(size_t) (c - clip.getX())] = edge;
+        highest = std::min (highest, edge);
     }
-    if (!(extent.highest < (float) clip.getBottom()))
+    if (!(highest < (float) clip.getBottom()))
         return;
 
     // Row by row, so the image is walked in memory order.
     juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
     withBlend (data, [&] (auto blend)
-               { fillRows (data, blend, topColour, rampTopY, bottomColour, rampBottomY, clip, extent); });
+               { fillRows (data, blend, topColour, rampTopY, bottomColour, rampBottomY, clip, highest); });
 }
+
+namespace
+{
+    inline int lowestBit (juce::uint64 word) noexcept
+    {
+#if defined(_MSC_VER)
+        unsigned long index;
+        _BitScanForward64 (&index, word);
+        return (int) index;
+#else
+        return __builtin_ctzll (word);
+#endif
+    }
+
+    // First column at or after from whose bit equals wanted; numBits when none.
+    int nextColumn (const std::vector<juce::uint64>& bits, int numBits, int from, bool wanted) noexcept
+    {
+        if (from >= numBits)
+            return numBits;
+        auto k = (size_t) (from >> 6);
+        auto word = (wanted ? bits[k] : ~bits[k]) & (~juce::uint64{0} << (from & 63));
+        while (word == 0)
+        {
+            if (++k == bits.size())
+                return numBits;
+            word = wanted ? bits[k] : ~bits[k];
+        }
+        return std::min (numBits, (int) (k << 6) + lowestBit (word));
+    }
+} // namespace
 
 template <typename Blend>
 void CurveStroker::fillRows (juce::Image::BitmapData& data, Blend blend, juce::Colour topColour, float rampTopY,
-                             juce::Colour bottomColour, float rampBottomY, juce::Rectangle<int> clip,
-                             const FillExtent& extent) const
+                             juce::Colour bottomColour, float rampBottomY, juce::Rectangle<int> clip, float highest)
 {
     const auto span = rampBottomY - rampTopY;
-    const auto bottomRow = (float) clip.getBottom();
-    const auto firstRow = (int) std::floor (std::max ((float) clip.getY(), extent.highest));
-    // From here down every column the curve crosses is covered, in one unbroken run.
-    const auto solidFrom = extent.contiguous ? (int) std::ceil (std::min (extent.lowest, bottomRow)) : clip.getBottom();
+    const auto firstRow = (int) std::floor (std::max ((float) clip.getY(), highest));
+    const auto endRow = clip.getBottom();
+    const auto numRows = endRow - firstRow;
+    const auto numEdges = (int) edges.size();
+    if (numRows <= 0 || numEdges == 0)
+        return;
 
-    for (int row = firstRow; row < clip.getBottom(); ++row)
+    // A column is wholly covered from the row its edge reaches (ceil) down, and partly covered in
+    // the row above when the edge falls inside it. Sorting the columns by that row lets each row
+    // add the columns that start there to a set that only grows, and blend the set's runs whole:
+    // the rows cost their covered runs rather than a test of every column.
+    // Clamped before the cast: a far-off curve's edge does not fit an int.
+    const auto bucketOf = [firstRow, endRow] (float edge)
+    { return (size_t) ((int) juce::jlimit ((float) firstRow, (float) endRow, std::ceil (edge)) - firstRow); };
+    rowStarts.reserve ((size_t) clip.getHeight() + 2); // grows once per size, not as the curve rises
+    rowStarts.assign ((size_t) numRows + 2, 0);
+    for (const auto edge : edges)
+        if (edge != none)
+            ++rowStarts[bucketOf (edge) + 1];
+    for (size_t b = 1; b < rowStarts.size(); ++b)
+        rowStarts[b] += rowStarts[b - 1];
+    rowCursor.assign (rowStarts.begin(), rowStarts.end());
+    columnsByRow.resize ((size_t) numEdges);
+    for (int i = 0; i < numEdges; ++i)
+        if (const auto edge = edges[(size_t) i]; edge != none)
+            columnsByRow[(size_t) rowCursor[bucketOf (edge)]++] = i;
+    coveredColumns.assign ((size_t) (numEdges + 63) / 64, 0);
+
+    const auto stride = data.pixelStride;
+    for (int row = firstRow; row < endRow; ++row)
     {
+        const auto bucket = (size_t) (row - firstRow);
+        for (auto k = rowStarts[bucket]; k < rowStarts[bucket + 1]; ++k)
+        {
+            const auto column = columnsByRow[(size_t) k];
+            coveredColumns[(size_t) column >> 6] |= juce::uint64{1} << (column & 63);
+        }
+
         const auto t = span != 0.0f ? juce::jlimit (0.0f, 1.0f, ((float) row + 0.5f - rampTopY) / span) : 0.0f;
         const auto colour = topColour.interpolatedWith (bottomColour, t).getPixelARGB();
         if (colour.getAlpha() == 0)
             continue;
+        const auto run = makeRunColour (colour, stride);
 
-        if (row >= solidFrom)
+        auto* line = data.getPixelPointer (clip.getX(), row);
+        for (int from = nextColumn (coveredColumns, numEdges, 0, true); from < numEdges;)
         {
-            auto* pixel = data.getPixelPointer (clip.getX() + extent.first, row);
-            for (int i = extent.first; i <= extent.last; ++i, pixel += data.pixelStride)
-                blend (pixel, colour, 1.0f);
-            continue;
+            const auto to = nextColumn (coveredColumns, numEdges, from, false);
+            blendRun (line + from * stride, (to - from) * stride, run);
+            from = nextColumn (coveredColumns, numEdges, to, true);
         }
 
-        auto* pixel = data.getPixelPointer (clip.getX(), row);
         const auto rowTop = (float) row, rowBottom = (float) row + 1.0f;
-        for (const auto edge : edges)
+        for (auto k = rowStarts[bucket + 1]; k < rowStarts[bucket + 2]; ++k)
         {
-            if (edge < rowBottom)
-                blend (pixel, colour, edge <= rowTop ? 1.0f : rowBottom - edge);
-            pixel += data.pixelStride;
+            const auto column = columnsByRow[(size_t) k];
+            const auto edge = edges[(size_t) column];
+            if (edge > rowTop && edge < rowBottom)
+                blend (line + column * stride, colour, rowBottom - edge);
         }
     }
 }

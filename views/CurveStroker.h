@@ -2,7 +2,6 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <limits>
 #include <vector>
 
 /** Strokes and fills the analyser's curves straight into an ARGB or RGB image. The curves run
@@ -36,24 +35,20 @@ public:
                     float rampBottomY, juce::Rectangle<int> clip);
 
 private:
-    struct FillExtent
-    {
-        int first = -1, last = -1; // columns (relative to the clip) the curve crosses
-        bool contiguous = true;
-        float highest = std::numeric_limits<float>::max(), lowest = -std::numeric_limits<float>::max();
-    };
-
     void addSegment (float x1, float y1, float x2, float y2);
     template <typename Blend>
     void strokeColumns (juce::Image::BitmapData& data, Blend blend, float widthPx, juce::Colour colour,
                         juce::Rectangle<int> clip) const;
     template <typename Blend>
     void fillRows (juce::Image::BitmapData& data, Blend blend, juce::Colour topColour, float rampTopY,
-                   juce::Colour bottomColour, float rampBottomY, juce::Rectangle<int> clip,
-                   const FillExtent& extent) const;
+                   juce::Colour bottomColour, float rampBottomY, juce::Rectangle<int> clip, float highest);
 
     std::vector<float> top, bottom; // per column; top > bottom where the curve does not pass
-    std::vector<float> edges;       // scratch of fillBelow()
+    // Scratch of fillBelow(): each column's edge, the columns sorted by the row from which they
+    // are wholly covered (rowStarts indexes them per row), and the set of covered columns.
+    std::vector<float> edges;
+    std::vector<int> rowStarts, rowCursor, columnsByRow;
+    std::vector<juce::uint64> coveredColumns;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CurveStroker)
 };

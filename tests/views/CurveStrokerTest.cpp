@@ -152,3 +152,85 @@ TEST (CurveStroker, FarOffAndBrokenPointsStayInsideTheImage)
     stroker.stroke (untouched, 1.0f, juce::Colours::red, untouched.getBounds());
     EXPECT_EQ (red (untouched, 20, 20), 0);
 }
+
+// The fill against a pixel-by-pixel source-over of the same coverage: a jagged curve wider than
+// one bitset word and one blend pattern, with a gap, points above the clip and below it, over a
+// background of every grey so the blend's sums are checked exactly in both pixel formats.
+TEST (CurveStroker, FillEqualsPixelByPixelBlend)
+{
+    constexpr int width = 150, height = 60, gapFrom = 70, gapTo = 80;
+    const juce::Rectangle<int> clip (3, 4, 140, 50);
+    std::vector<float> levels;
+    juce::Random random (7);
+    for (int x = 0; x <= width; ++x)
+        levels.push_back (x % 37 == 0 ? -5.0f : x % 41 == 0 ? 70.0f : 4.0f + 45.0f * random.nextFloat());
+
+    juce::Path path;
+    for (int x = 0; x <= width; ++x)
+    {
+        if (x == 0 || x == gapTo)
+            path.startNewSubPath ((float) x, levels[(size_t) x]);
+        else if (x <= gapFrom || x > gapTo)
+            path.lineTo ((float) x, levels[(size_t) x]);
+    }
+
+    struct Case
+    {
+        const char* name;
+        juce::Image::PixelFormat format;
+        juce::Colour top, bottom;
+    };
+    const Case cases[]{
+        {"RGB solid", juce::Image::RGB, juce::Colour (0x80ff8020), juce::Colour (0x80ff8020)},
+        {"RGB ramp", juce::Image::RGB, juce::Colour (0xc040a0ff), juce::Colour (0x0040a0ff)},
+        {"ARGB solid", juce::Image::ARGB, juce::Colour (0x14a0ff40), juce::Colour (0x14a0ff40)},
+        {"ARGB ramp", juce::Image::ARGB, juce::Colour (0xff2080ff), juce::Colour (0x102080ff)},
+    };
+    CurveStroker stroker;
+    stroker.prepare (path, {}, width, false, 0.0f);
+    for (const auto& c : cases)
+    {
+        juce::Image image (c.format, width, height, true), expected (c.format, width, height, true);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const auto grey = (juce::uint8) ((x * 7 + y * 13) % 256);
+                const auto colour = juce::Colour (grey, (juce::uint8) (255 - grey), grey, (juce::uint8) 0xff);
+                image.setPixelAt (x, y, colour);
+                expected.setPixelAt (x, y, colour);
+            }
+        stroker.fillBelow (image, c.top, 10.0f, c.bottom, 50.0f, clip);
+
+        {
+            juce::Image::BitmapData data (expected, juce::Image::BitmapData::readWrite);
+            for (int x = clip.getX(); x < clip.getRight(); ++x)
+            {
+                if (x > gapFrom && x < gapTo)
+                    continue;
+                // The first subpath's end point still crosses its column.
+                const auto a = levels[(size_t) x], b = x == gapFrom ? a : levels[(size_t) x + 1];
+                const auto edge = 0.5f * (std::min (a, b) + std::max (a, b));
+                for (int y = clip.getY(); y < clip.getBottom(); ++y)
+                {
+                    const auto coverage = juce::jlimit (0.0f, 1.0f, (float) y + 1.0f - edge);
+                    const auto t = juce::jlimit (0.0f, 1.0f, ((float) y + 0.5f - 10.0f) / 40.0f);
+                    const auto colour = c.top.interpolatedWith (c.bottom, t).getPixelARGB();
+                    if (coverage <= 0.0f || colour.getAlpha() == 0)
+                        continue;
+                    const auto extra = coverage >= 1.0f ? 256u : (juce::uint32) (coverage * 256.0f + 0.5f);
+                    if (c.format == juce::Image::RGB)
+                        reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer (x, y))->blend (colour, extra);
+                    else
+                        reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))->blend (colour, extra);
+                }
+            }
+        }
+
+        int mismatches = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (image.getPixelAt (x, y) != expected.getPixelAt (x, y) && ++mismatches <= 3)
+                    ADD_FAILURE() << c.name << " differs at " << x << ", " << y;
+        EXPECT_EQ (mismatches, 0) << c.name;
+    }
+}
