@@ -285,6 +285,11 @@ VornalisAudioProcessorEditor::~VornalisAudioProcessorEditor()
     // release while being destroyed must not reach it.
     hintManager.setOnHintChanged ({});
 
+    // An audition belongs to a gesture or a band shown in this editor; left on, it would keep
+    // filtering the output with nothing on screen that says so or turns it off.
+    processorRef.dsp.bandAudition.set (false, 1000.0f, 1.0f);
+    processorRef.dsp.freeAudition.set (false, 1000.0f, 1.0f);
+
     spectrum.onFullscreenToggle = nullptr;
     spectrum.onBandAudition = nullptr;
     footerBar.onViewModeChanged = nullptr;

@@ -110,6 +110,34 @@ namespace
         EXPECT_FLOAT_EQ (static_cast<IOscilloscopeControls&> (e.oscilloscope).getBrightness(), 1.0f);
     }
 
+    // A band clicked or a free audition held when the editor closes must not keep filtering the
+    // output: with M/S, both parts on and no gain change, the processor then passes noise unchanged.
+    TEST_F (EditorTest, ClosingEndsBothAuditions)
+    {
+        auto& e = openEditor();
+        e.spectrum.onBandAudition (true, 1000.0f, 4.0f);
+        e.spectrum.onFreeAudition (true, 200.0f, 8.0f);
+        closeEditor();
+
+        processor.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> buffer (2, 512), input;
+        juce::Random random (7);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 8; ++block)
+        {
+            buffer.clear();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+            input.makeCopyOf (buffer, true);
+            processor.processBlock (buffer, midi);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_NEAR (buffer.getSample (ch, i), input.getSample (ch, i), 1.0e-4f) << "channel " << ch;
+    }
+
     TEST_F (EditorTest, FirstTickReportsTheMissingSidechain)
     {
         auto& e = openEditor();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/UniqueTempFolder.h"
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
@@ -15,9 +16,7 @@ public:
         if (const char* home = std::getenv ("HOME"))
             previousHome = home;
 
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("vornalis-home", "", false);
-        folder.createDirectory();
+        folder = makeUniqueTempFolder ("vornalis-home");
         ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UniqueTempFolder.h"
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
@@ -22,9 +23,7 @@ namespace vornalis_testing
                 return;
 
             ::setenv (markerVariable, "1", 1);
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("vornalis-test-home", "", false);
-            folder.createDirectory();
+            folder = makeUniqueTempFolder ("vornalis-test-home");
             ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
             ::unsetenv ("XDG_CONFIG_HOME"); // it would override HOME for the settings folder
 

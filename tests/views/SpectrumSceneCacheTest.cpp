@@ -1,3 +1,4 @@
+#include "support/UniqueTempFolder.h"
 #include "views/SpectrumAnalyzer.h"
 
 #include "../ui/ControlTestSupport.h"
@@ -99,11 +100,11 @@ TEST_P (SpectrumSceneCache, EveryInputOfThePictureRedrawsIt)
         pushSine (a, ghostSine, 768, true);
         tick (a);
     }
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    const auto file = folder.getNonexistentChildFile ("vornalis-scene", ".json", false);
+    const auto folder = makeUniqueTempFolder ("vornalis-scene");
+    const auto file = folder.getChildFile ("curve.json");
     ASSERT_TRUE (file.replaceWithText (a.makeTargetCurveText()));
     ASSERT_TRUE (a.loadTargetCurveFile (file));
-    file.deleteFile();
+    folder.deleteRecursively();
 
     const auto before = controltest::render (a);
     EXPECT_EQ (differingPixels (before, controltest::render (a)), 0) << "an unchanged picture paints the same";

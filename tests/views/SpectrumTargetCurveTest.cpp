@@ -1,3 +1,4 @@
+#include "support/UniqueTempFolder.h"
 #include "views/SpectrumAnalyzer.h"
 #include "views/TargetCurveFiles.h"
 
@@ -59,13 +60,7 @@ namespace
     protected:
         void TearDown() override { folder.deleteRecursively(); }
 
-        juce::File folder = []
-        {
-            auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("vornalis-target", "", false);
-            f.createDirectory();
-            return f;
-        }();
+        juce::File folder = [] { return makeUniqueTempFolder ("vornalis-target"); }();
         SizedAnalyser sized;
         SpectrumAnalyzer& analyser = sized.analyser;
     };

@@ -1,5 +1,6 @@
 #include "views/TargetCurve.h"
 #include "services/InputCheck.h"
+#include "support/UniqueTempFolder.h"
 #include "views/TargetCurveFiles.h"
 
 #include <gtest/gtest.h>
@@ -27,13 +28,7 @@ namespace
             return write (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), name);
         }
 
-        juce::File folder = []
-        {
-            auto f = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("vornalis-curves", "", false);
-            f.createDirectory();
-            return f;
-        }();
+        juce::File folder = [] { return makeUniqueTempFolder ("vornalis-curves"); }();
     };
 
     // A small valid file whose pieces a row can replace with something hostile.
