@@ -62,7 +62,8 @@ public:
     // "A4", "A#4 +12¢", "C4 -7¢"; empty below 8.18 Hz (MIDI note 0) and for non-finite input.
     static juce::String noteName (float frequencyHz);
 
-    // IAudioDataSink and IGhostDataSink: audio thread (setSampleRate: any thread).
+    // IAudioDataSink and IGhostDataSink: audio thread (setSampleRate: any thread; a rate that is
+    // not finite or below 1 Hz is ignored).
     void pushSamples (const juce::AudioBuffer<float>& buffer) override;
     void setSampleRate (double newSampleRate) override;
     void pushGhostSamples (const juce::AudioBuffer<float>& buffer) override;
