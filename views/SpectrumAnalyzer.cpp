@@ -753,6 +753,30 @@ void SpectrumAnalyzer::rebuildBinPositions()
     }
 
     rebuildTargetPaths();
+    rebuildShownCurves();
+}
+
+void SpectrumAnalyzer::rebuildShownCurves()
+{
+    if (plotBounds.getWidth() < 1.0f || plotBounds.getHeight() < 1.0f)
+        return;
+
+    const float h = plotBounds.getHeight();
+    const auto rebuild = [&] (juce::Path& path, const std::vector<float>& db, bool closed)
+    {
+        // An empty path stays empty: nothing was analysed since the last reset.
+        if (!path.isEmpty())
+            buildCurve (path, db, h, closed);
+    };
+
+    rebuild (primaryPath, primaryDb, true);
+    rebuild (secondaryPath, secondaryDb, true);
+    rebuild (ghost.primaryPath, ghost.primaryDb, true);
+    rebuild (ghost.secondaryPath, ghost.secondaryDb, true);
+    rebuild (holdPrimaryPath, peakHold.primaryDb, false);
+    rebuild (holdSecondaryPath, peakHold.secondaryDb, false);
+    rebuild (ghostHoldPrimaryPath, peakHold.ghostPrimaryDb, false);
+    rebuild (ghostHoldSecondaryPath, peakHold.ghostSecondaryDb, false);
 }
 
 void SpectrumAnalyzer::buildCurve (juce::Path& path, const std::vector<float>& db, float height, bool closeToBottom)

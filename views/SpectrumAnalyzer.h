@@ -156,6 +156,7 @@ public:
     juce::Rectangle<float> getPlotBounds() const noexcept { return plotBounds; }
     const std::vector<float>& getPrimaryDb() const noexcept { return primaryDb; }
     const std::vector<float>& getSecondaryDb() const noexcept { return secondaryDb; }
+    const juce::Path& getPrimaryPath() const noexcept { return primaryPath; }
     const GhostFeed& getGhost() const noexcept { return ghost; }
     const PeakHold& getPeakHold() const noexcept { return peakHold; }
     const HoverState& getHover() const noexcept { return hover; }
@@ -207,6 +208,9 @@ private:
                       std::vector<float>& secondary, int& frameCount);
 
     void rebuildBinPositions();
+    // The curves already shown, rebuilt for a new plot size or axis: while frozen (or without
+    // input) no frame would rebuild them, and they would keep the old geometry.
+    void rebuildShownCurves();
     void buildGridImage();
     void drawBandStrip (juce::Graphics& g, const juce::Font& font);
     void afterMainFrame();
