@@ -35,6 +35,13 @@ namespace
     constexpr float readoutOffsetPx = 12.0f, readoutLiftPx = 8.0f, readoutDotRadiusPx = 10.0f;
     constexpr int historyBarWidthPx = 6;
 
+    // Bins far outside the plot (an absurd range from a settings file) are pinned here: curve
+    // points become whole pixels and are rasterised in 1/256 px, which must still fit an int.
+    constexpr float binPositionLimitPx = (float) (1 << 20);
+
+    // Rates below this (or not finite) are refused: the bin width would underflow to 0 in float.
+    constexpr double minSampleRateHz = 1.0;
+
     constexpr int responsePoints = 256;
     constexpr float minAuditionQ = 0.5f, auditionQSpan = 9.5f;
     constexpr float bandReleaseHz = 1000.0f, bandReleaseQ = 1.0f;
@@ -146,6 +153,9 @@ void SpectrumAnalyzer::pushSamples (const juce::AudioBuffer<float>& buffer)
 
 void SpectrumAnalyzer::setSampleRate (double newSampleRate)
 {
+    if (!std::isfinite (newSampleRate) || newSampleRate < minSampleRateHz)
+        return;
+
     AudioVisualizerBase::setSampleRate (newSampleRate);
 }
 
@@ -737,10 +747,36 @@ void SpectrumAnalyzer::rebuildBinPositions()
     for (int i = 1; i < numBins; ++i)
     {
         const float f = (float) i * bin;
-        binPositions[(size_t) i] = f <= 0.0f ? 0.0f : axis.toPosition (f, plotBounds.getWidth());
+        binPositions[(size_t) i] = f <= 0.0f ? 0.0f
+                                             : juce::jlimit (-binPositionLimitPx, binPositionLimitPx,
+                                                             axis.toPosition (f, plotBounds.getWidth()));
     }
 
     rebuildTargetPaths();
+    rebuildShownCurves();
+}
+
+void SpectrumAnalyzer::rebuildShownCurves()
+{
+    if (plotBounds.getWidth() < 1.0f || plotBounds.getHeight() < 1.0f)
+        return;
+
+    const float h = plotBounds.getHeight();
+    const auto rebuild = [&] (juce::Path& path, const std::vector<float>& db, bool closed)
+    {
+        // An empty path stays empty: nothing was analysed since the last reset.
+        if (!path.isEmpty())
+            buildCurve (path, db, h, closed);
+    };
+
+    rebuild (primaryPath, primaryDb, true);
+    rebuild (secondaryPath, secondaryDb, true);
+    rebuild (ghost.primaryPath, ghost.primaryDb, true);
+    rebuild (ghost.secondaryPath, ghost.secondaryDb, true);
+    rebuild (holdPrimaryPath, peakHold.primaryDb, false);
+    rebuild (holdSecondaryPath, peakHold.secondaryDb, false);
+    rebuild (ghostHoldPrimaryPath, peakHold.ghostPrimaryDb, false);
+    rebuild (ghostHoldSecondaryPath, peakHold.ghostSecondaryDb, false);
 }
 
 void SpectrumAnalyzer::buildCurve (juce::Path& path, const std::vector<float>& db, float height, bool closeToBottom)

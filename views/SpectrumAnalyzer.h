@@ -62,7 +62,8 @@ public:
     // "A4", "A#4 +12¢", "C4 -7¢"; empty below 8.18 Hz (MIDI note 0) and for non-finite input.
     static juce::String noteName (float frequencyHz);
 
-    // IAudioDataSink and IGhostDataSink: audio thread (setSampleRate: any thread).
+    // IAudioDataSink and IGhostDataSink: audio thread (setSampleRate: any thread; a rate that is
+    // not finite or below 1 Hz is ignored).
     void pushSamples (const juce::AudioBuffer<float>& buffer) override;
     void setSampleRate (double newSampleRate) override;
     void pushGhostSamples (const juce::AudioBuffer<float>& buffer) override;
@@ -155,6 +156,7 @@ public:
     juce::Rectangle<float> getPlotBounds() const noexcept { return plotBounds; }
     const std::vector<float>& getPrimaryDb() const noexcept { return primaryDb; }
     const std::vector<float>& getSecondaryDb() const noexcept { return secondaryDb; }
+    const juce::Path& getPrimaryPath() const noexcept { return primaryPath; }
     const GhostFeed& getGhost() const noexcept { return ghost; }
     const PeakHold& getPeakHold() const noexcept { return peakHold; }
     const HoverState& getHover() const noexcept { return hover; }
@@ -206,6 +208,9 @@ private:
                       std::vector<float>& secondary, int& frameCount);
 
     void rebuildBinPositions();
+    // The curves already shown, rebuilt for a new plot size or axis: while frozen (or without
+    // input) no frame would rebuild them, and they would keep the old geometry.
+    void rebuildShownCurves();
     void buildGridImage();
     void drawBandStrip (juce::Graphics& g, const juce::Font& font);
     void afterMainFrame();

@@ -315,13 +315,13 @@ namespace controltest
         int& count;
     };
 
-    /** A mouse event for handlers that look only at the position. */
-    inline juce::MouseEvent eventAt (juce::Component& c, float x, float y)
+    /** A mouse event for handlers that look only at the position and the held buttons (mods). */
+    inline juce::MouseEvent eventAt (juce::Component& c, float x, float y, juce::ModifierKeys mods = {})
     {
         const auto now = juce::Time::getCurrentTime();
         return {juce::Desktop::getInstance().getMainMouseSource(),
                 {x, y},
-                {},
+                mods,
                 juce::MouseInputSource::defaultPressure,
                 juce::MouseInputSource::defaultOrientation,
                 0.0f,

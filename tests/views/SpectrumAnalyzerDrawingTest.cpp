@@ -184,3 +184,42 @@ TEST (SpectrumAnalyzerDrawingRules, SubsonicEnergyLightsTheLeftEdgeAndFadesSlowl
 
 INSTANTIATE_TEST_SUITE_P (Themes, SpectrumAnalyzerDrawing, testing::ValuesIn (controltest::allThemes),
                           controltest::themeName);
+
+// The editor can squeeze the analyser below its margins (a plot of zero or negative size): it must
+// still analyse, take the mouse and paint without touching anything outside its images.
+TEST (SpectrumAnalyzerDrawing, PlotsOfZeroOrNegativeSizeAnalyseAndPaintSafely)
+{
+    for (const auto size : {juce::Point<int> (1, 1), {30, 30}, {62, 50}, {63, 51}, {200, 52}})
+    {
+        SpectrumAnalyzer a;
+        a.stopTimer();
+        a.setFixedRenderScale (2.0f);
+        a.setSize (size.x, size.y);
+        a.setSampleRate (sampleRate);
+        a.setHoldEnabled (true);
+        a.setGhostVisible (true);
+        a.setLineEnabled (0, true);
+        bool allFinite = true;
+        a.onFreeAudition = a.onBandAudition = [&] (bool, float f, float q)
+        { allFinite = allFinite && std::isfinite (f) && std::isfinite (q); };
+        SineSource sine;
+        for (int i = 0; i < 16; ++i)
+        {
+            pushSine (a, sine, 1024);
+            pushSine (a, sine, 1024, true);
+            tick (a);
+        }
+
+        for (const auto mods : {juce::ModifierKeys(), leftButton, rightButton})
+        {
+            a.mouseMove (mouseAt (a, (float) size.x * 0.5f, (float) size.y * 0.5f));
+            a.mouseDown (mouseAt (a, (float) size.x * 0.5f, (float) size.y * 0.5f, mods));
+            a.mouseDrag (mouseAt (a, (float) size.x, (float) size.y, mods));
+            a.mouseUp (mouseAt (a, (float) size.x, (float) size.y, mods));
+        }
+
+        const auto image = a.createComponentSnapshot (a.getLocalBounds(), true, 2.0f);
+        EXPECT_EQ (image.getWidth(), size.x * 2) << size.x << " x " << size.y;
+        EXPECT_TRUE (allFinite) << size.x << " x " << size.y << ": audition values";
+    }
+}

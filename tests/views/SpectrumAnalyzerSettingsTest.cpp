@@ -143,3 +143,45 @@ TEST (SpectrumAnalyzerSettings, AuditionBandForwardsFiniteValuesOnly)
     EXPECT_EQ (calls[1], std::make_tuple (false, 1000.0f, 1.0f));
     EXPECT_EQ (s.analyser.getAuditionedBand(), -1) << "forwarding changes nothing in the strip";
 }
+
+// Settings files and hosts can hand over values that are finite but absurd. Curve points are cast
+// to whole pixels (and rasterised in 1/256 px), so none may land beyond what an int holds.
+TEST (SpectrumAnalyzerSettings, ExtremeRangesAndRatesKeepCurvePointsWithinPixelRange)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (SpectrumAnalyzer&)> apply;
+    } cases[]{
+        {"logarithmic axis from 1 MHz", [] (auto& a) { a.setFrequencyRange (1.0e6f, 0.0f); }},
+        {"linear axis from 1 MHz",
+         [] (auto& a)
+         {
+             a.setFrequencyScale (FrequencyAxis::linearScale);
+             a.setFrequencyRange (1.0e6f, 0.0f);
+         }},
+        {"infinite sample rate", [] (auto& a) { a.setSampleRate (std::numeric_limits<double>::infinity()); }},
+        {"sample rate 1e-300 Hz", [] (auto& a) { a.setSampleRate (1.0e-300); }},
+    };
+
+    constexpr float pixelLimit = (float) (1 << 20);
+
+    for (const auto& c : cases)
+    {
+        SizedAnalyser s;
+        auto& a = s.analyser;
+        c.apply (a);
+        SineSource sine;
+        s.warmUp (sine);
+        pushSine (a, sine, 4096);
+        tick (a);
+
+        EXPECT_TRUE (std::isfinite (a.getAnalysisSampleRate()) && a.getAnalysisSampleRate() >= 1.0) << c.name;
+        juce::Path curve;
+        a.buildCurve (curve, a.getPrimaryDb(), a.getPlotBounds().getHeight(), true);
+        const auto bounds = curve.getBounds();
+        EXPECT_TRUE (std::isfinite (bounds.getX()) && std::isfinite (bounds.getRight())) << c.name;
+        EXPECT_GE (bounds.getX(), -pixelLimit) << c.name;
+        EXPECT_LE (bounds.getRight(), pixelLimit) << c.name;
+    }
+}

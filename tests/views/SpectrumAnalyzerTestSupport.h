@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../ui/ControlTestSupport.h"
 #include "views/SpectrumAnalyzer.h"
 
 #include <gtest/gtest.h>
@@ -53,22 +54,7 @@ namespace spectrumtest
     // A mouse event on the analyser with the given buttons held (mods carries the button flags).
     inline juce::MouseEvent mouseAt (juce::Component& c, float x, float y, juce::ModifierKeys mods = {})
     {
-        const auto now = juce::Time::getCurrentTime();
-        return {juce::Desktop::getInstance().getMainMouseSource(),
-                {x, y},
-                mods,
-                juce::MouseInputSource::defaultPressure,
-                juce::MouseInputSource::defaultOrientation,
-                0.0f,
-                0.0f,
-                0.0f,
-                &c,
-                &c,
-                now,
-                {x, y},
-                now,
-                1,
-                false};
+        return controltest::eventAt (c, x, y, mods);
     }
 
     inline const juce::ModifierKeys leftButton{juce::ModifierKeys::leftButtonModifier};

@@ -1,6 +1,7 @@
 #include "SpectrumAnalyzerTestSupport.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace spectrumtest;
 
@@ -134,4 +135,39 @@ TEST (SpectrumAnalyzerTick, HoverHistoryRecordsEveryTickWhileHoveringAndStopsWhe
         r.feed (700);
     EXPECT_EQ (a.getHover().numEntries(), HoverState::historyLength);
     EXPECT_TRUE (a.getHover().historyFull);
+}
+
+// Frozen, no frame rebuilds the curves: a new plot size or axis must still move the shown trace
+// (toggling full screen while frozen is the everyday case).
+TEST (SpectrumAnalyzerTick, FrozenCurvesFollowANewPlotSizeOrAxis)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (SpectrumAnalyzer&)> change;
+    } cases[]{
+        {"half the width", [] (auto& a) { a.setSize (width / 2, height); }},
+        {"dB range -40..0", [] (auto& a) { a.setDbRange (-40.0f, 0.0f); }},
+        {"frequency range 100 Hz..5 kHz", [] (auto& a) { a.setFrequencyRange (100.0f, 5000.0f); }},
+        {"linear scale", [] (auto& a) { a.setFrequencyScale (FrequencyAxis::linearScale); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        RunningAnalyser r;
+        auto& a = r.analyser;
+        r.feed (4096);
+        ASSERT_FALSE (a.getPrimaryPath().isEmpty()) << c.name;
+        a.setFrozen (true);
+        c.change (a);
+        r.feed (768);
+
+        juce::Path expected;
+        a.buildCurve (expected, a.getPrimaryDb(), a.getPlotBounds().getHeight(), true);
+        const auto shown = a.getPrimaryPath().getBounds(), wanted = expected.getBounds();
+        EXPECT_NEAR (shown.getX(), wanted.getX(), 0.5f) << c.name;
+        EXPECT_NEAR (shown.getRight(), wanted.getRight(), 0.5f) << c.name;
+        EXPECT_NEAR (shown.getY(), wanted.getY(), 0.5f) << c.name;
+        EXPECT_NEAR (shown.getBottom(), wanted.getBottom(), 0.5f) << c.name;
+    }
 }
