@@ -474,6 +474,11 @@ void SpectrumAnalyzer::setDbRange (float minDb, float maxDb)
     if (!std::isfinite (maxDb))
         maxDb = axis.maxDb;
 
+    // No display needs more, and beyond this "min + 1" vanishes in float rounding: a range of 0 dB
+    // would divide every level by zero on its way to a pixel.
+    minDb = juce::jlimit (-dbRangeLimit, dbRangeLimit, minDb);
+    maxDb = juce::jlimit (-dbRangeLimit, dbRangeLimit + 1.0f, maxDb);
+
     engine.floorDb = minDb;
     axis.minDb = minDb;
     axis.maxDb = maxDb < minDb + 1.0f ? minDb + 1.0f : maxDb;

@@ -37,6 +37,8 @@ class SpectrumAnalyzer final : public AudioVisualizerBase,
                                public ISpectrumDisplaySettings
 {
 public:
+    static constexpr float dbRangeLimit = 1000.0f; // dB either side of 0 the display range may reach
+
     static constexpr int fifoStorageSamples = 32768;
     static constexpr int initialWindowSamples = 8192;
     static constexpr int numReferenceLines = 4;
