@@ -4,9 +4,11 @@
 #include "editor/FooterBar.h"
 #include "editor/HeaderBar.h"
 #include "editor/HintBar.h"
+#include "editor/ModifierKeyRouter.h"
 #include "editor/PerformanceDisplay.h"
 #include "editor/PreferencePanel.h"
 #include "editor/ShortcutMap.h"
+#include "editor/TopLevelWindowFit.h"
 #include "engine/VornalisAudioProcessor.h"
 #include "services/PresetManager.h"
 #include "ui/HintManager.h"
@@ -30,7 +32,8 @@
 */
 class VornalisAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                            public juce::KeyListener,
-                                           private juce::Timer
+                                           private juce::Timer,
+                                           private juce::FocusChangeListener
 {
 public:
     // Sizes in content-root units, before the UI scale.
@@ -78,6 +81,8 @@ public:
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     bool keyStateChanged (bool isKeyDown, juce::Component* originatingComponent) override;
     void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
     using juce::Component::keyPressed;
     using juce::Component::keyStateChanged;
 
@@ -130,6 +135,11 @@ public:
 
 private:
     void timerCallback() override;
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+    void handleModifierKeys (const juce::ModifierKeys& modifiers, bool hasFocus);
+    void takeFocusOnFirstShow();
+    void takeFocusBack();
+    void listenToWindowKeys();
     void installShortcutCallbacks();
     void installHeaderCallbacks();
     void closePreferencePanel();
@@ -146,6 +156,9 @@ public:
 
 private:
     std::shared_ptr<VornalisLnfHolder> lookAndFeel;
+    // A lone Ctrl reaches the editor with the focus, wherever the pointer is.
+    ModifierKeyRouter modifierKeyRouter{*this, [this] (const juce::ModifierKeys& modifiers, bool hasFocus)
+                                        { handleModifierKeys (modifiers, hasFocus); }};
 
 public:
     // Declared before every component that holds a hint handle, so it outlives all of them.
@@ -193,6 +206,10 @@ public:
 private:
     bool performanceVisible = false;
     bool fullscreen = false;
+    bool focusTakenOnShow = false;
+    // The desktop window holding the editor (the standalone's), which this editor listens to for keys.
+    juce::Component::SafePointer<juce::Component> keyWindow;
+    TopLevelWindowFit windowFit{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornalisAudioProcessorEditor)
 };
