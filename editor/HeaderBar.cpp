@@ -100,6 +100,15 @@ void HeaderBar::setUpdateAvailable (bool available, const juce::String& version)
     repaint();
 }
 
+void HeaderBar::refreshColours()
+{
+    for (auto* pill : {&presetPill, &calibrationPill, &settingsPill, &helpPill})
+    {
+        pill->colour = ThemeColours::textMuted;
+        pill->repaint();
+    }
+}
+
 juce::PopupMenu HeaderBar::buildPresetMenu (const juce::Array<PresetManager::PresetEntry>& list,
                                             const juce::String& currentName, bool modified)
 {

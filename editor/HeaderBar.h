@@ -55,6 +55,9 @@ public:
     void setHintManager (HintManager* manager);
     void setUpdateAvailable (bool available, const juce::String& version);
 
+    /** The pills keep a copy of their tint: the editor calls this after every theme change. */
+    void refreshColours();
+
     bool isUpdateAvailable() const noexcept { return updateAvailable; }
     const juce::String& getLatestVersion() const noexcept { return latestVersion; }
 

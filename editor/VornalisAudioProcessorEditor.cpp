@@ -411,7 +411,12 @@ void VornalisAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
 void VornalisAudioProcessorEditor::refreshColours()
 {
     lookAndFeel->lookAndFeel.applyThemeColours();
+
+    if (headerBar != nullptr)
+        headerBar->refreshColours();
+
     footerBar.refreshColours();
+    hintBar.refreshColours();
     spectrum.refreshColours();
     oscilloscope.refreshColours();
     syncTraceColours();

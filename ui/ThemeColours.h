@@ -5,8 +5,8 @@
 /** The product's palette: process-wide colours that components read when they paint.
 
     Message thread only; there is no change notification. A few objects keep copies (the
-    look-and-feel's colour scheme, view backgrounds and grids, the footer's pills) and must be
-    refreshed by whoever calls applyTheme.
+    look-and-feel's colour scheme, view backgrounds and grids, the pills of the header, footer,
+    hint bar and preference panel) and must be refreshed by whoever calls applyTheme.
 */
 struct ThemeColours final
 {
