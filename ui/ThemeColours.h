@@ -44,3 +44,12 @@ struct ThemeColours final
     Repaints nothing; the caller refreshes the copies and repaints.
 */
 void applyTheme (int theme);
+
+/** The contrast ratio of two colours as WCAG 2 defines it, alpha ignored: 1 for equal colours up to
+    21 for black on white. */
+double contrastRatio (juce::Colour a, juce::Colour b);
+
+/** The wanted text colour when it reads on the background at least as well as body text must (4.5:1,
+    WCAG AA), else the theme's text colour, which reads on every background of its theme. Some of the
+    palette's muted tints fall short in the Dark and Light themes. */
+juce::Colour readableText (juce::Colour wanted, juce::Colour background);
