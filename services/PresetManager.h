@@ -26,6 +26,12 @@ public:
     /** The built-in preset, also used by the header and the save dialog. */
     static constexpr const char* initPresetName = "Init";
 
+    /** The longest name a preset can be saved under, in characters. A name becomes a file name,
+        and JUCE writes through a temporary file named after it with about 17 characters more; 50
+        characters of up to 4 UTF-8 bytes each stay within the 255 bytes a file name may have on
+        every file system the product runs on, and well inside Windows' 260-character paths. */
+    static constexpr int maxNameLength = 50;
+
     /** Preset > Parameters > PARAM is three deep; one level spare for a view state that gains
         children. */
     static constexpr InputCheck::Limits presetFileLimits{1u << 20, 4};
