@@ -23,14 +23,6 @@ namespace
     constexpr float badgeInsetRightPx = 8.0f;
     constexpr float badgeInsetTopPx = 2.0f;
 
-    juce::String elideForMenu (const juce::String& name)
-    {
-        if (name.length() <= PresetManager::maxNameLength)
-            return name;
-
-        return name.substring (0, PresetManager::maxNameLength - 1).trimEnd() + juce::String::charToString (0x2026);
-    }
-
     void makeMomentary (PillButton& pill)
     {
         pill.setClickingTogglesState (false);
@@ -140,14 +132,14 @@ juce::PopupMenu HeaderBar::buildPresetMenu (const juce::Array<PresetManager::Pre
     menu.addSeparator();
 
     for (int i = 0; i < list.size(); ++i)
-        menu.addItem (firstPresetItemId + i, elideForMenu (list[i].name), true,
+        menu.addItem (firstPresetItemId + i, PresetManager::shortenedName (list[i].name), true,
                       list[i].name == currentName && !modified);
 
     if (!list.isEmpty())
         menu.addSeparator();
 
     menu.addItem (saveItemId, "Save Preset...");
-    menu.addItem (deleteItemId, "Delete \"" + elideForMenu (currentName) + "\"",
+    menu.addItem (deleteItemId, "Delete \"" + PresetManager::shortenedName (currentName) + "\"",
                   currentName != PresetManager::initPresetName, false);
     return menu;
 }

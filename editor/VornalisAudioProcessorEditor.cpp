@@ -533,12 +533,23 @@ void VornalisAudioProcessorEditor::handleSavePresetResult (int result, const juc
     if (name.isEmpty())
         return;
 
-    if (!presetManager.savePreset (name))
+    // The name is checked before anything is written, so the box can say why it was refused.
+    const auto refusal = PresetManager::checkName (name);
+    const auto failed = "Could not save preset \"" + PresetManager::shortenedName (name) + "\": ";
+    juce::String message;
+
+    if (refusal.isNotEmpty())
+        message = failed + refusal + ".\n\n" + PresetManager::describeNameRules();
+    else if (!presetManager.savePreset (name))
+        message =
+            failed + "the file could not be written in " + presetManager.getPresetFolder().getFullPathName() + ".";
+
+    if (message.isNotEmpty())
     {
         const auto options = juce::MessageBoxOptions()
                                  .withIconType (juce::MessageBoxIconType::WarningIcon)
                                  .withTitle ("Save Preset")
-                                 .withMessage ("Could not save preset \"" + name + "\".")
+                                 .withMessage (message)
                                  .withButton ("OK")
                                  .withAssociatedComponent (this);
         auto keepLookAndFeel = lookAndFeel;

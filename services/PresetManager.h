@@ -45,9 +45,20 @@ public:
     /** The preset files directly in the folder, sorted by name ignoring case. */
     juce::Array<PresetEntry> getPresetList() const;
 
-    /** Saves under the trimmed name. Refuses a blank name and one that would not name a file
-        directly in the preset folder (separators, "." or ".."); nothing is written then. */
+    /** Saves under the trimmed name. Refuses a name that checkName refuses; nothing is written then. */
     bool savePreset (const juce::String& name);
+
+    /** Why a trimmed name cannot be saved, as a clause for the user ("a preset name cannot ..."); empty
+        when it can. Refused: blank names, names longer than maxNameLength, and names that would not
+        name a file directly in the preset folder ("/" or "\\", "." or "..", and outside Windows a
+        leading "~", which JUCE reads as the home folder). */
+    static juce::String checkName (const juce::String& trimmedName);
+
+    /** The rules checkName applies, as one sentence for the user. */
+    static juce::String describeNameRules();
+
+    /** The name as menus and messages show it: shortened to maxNameLength characters with "…". */
+    static juce::String shortenedName (const juce::String& name);
 
     /** True when the preset's parameter state was applied. A file that does not parse changes
         nothing; one without usable parameters still becomes current with its view state. */
