@@ -404,8 +404,16 @@ void VornalisAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
     if (calibrationPanel != nullptr)
         calibrationPanel->setBounds (x, whole.getY() + overlayTopPx, overlayWidthPx, calibrationHeightPx);
 
-    performanceDisplay.setBounds (whole.getX() + fullWidth - performanceRightInsetPx, whole.getY() + performanceTopPx,
-                                  performanceWidthPx, performanceHeightPx);
+    // Where it hides no control: in the header's free space left of the preset pill, or, in full
+    // screen where there is no header, over the bottom-left corner of the view's axes.
+    if (!fullscreen && headerBar != nullptr)
+        performanceDisplay.setBounds (headerBar->getX() + headerBar->getPresetPill().getX() - performanceGapPx -
+                                          performanceWidthPx,
+                                      whole.getY() + performanceTopPx, performanceWidthPx, performanceHeightPx);
+    else
+        performanceDisplay.setBounds (whole.getX() + performanceTopPx,
+                                      hintBar.getY() - performanceTopPx - performanceHeightPx, performanceWidthPx,
+                                      performanceHeightPx);
 }
 
 void VornalisAudioProcessorEditor::refreshColours()
