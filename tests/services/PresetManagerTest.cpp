@@ -328,7 +328,7 @@ namespace
             {"NaN upper case", gainParam ("NaN"), true, true, before},
             {"+inf", gainParam ("inf"), true, true, before},
             {"-inf", gainParam ("-inf"), true, true, before},
-            {"beyond float", gainParam ("1e39"), true, true, before},
+            {"finite beyond float: clamped", gainParam ("1e39"), true, true, 12.0f},
             {"exponent of eleven digits", gainParam ("1e99999999999"), true, true, before},
             // The parameter tree takes a value from any child that carries the parameter's id.
             {"NaN under another element name",
