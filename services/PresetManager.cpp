@@ -122,12 +122,12 @@ juce::ValueTree PresetManager::sanitisedParameterState (const juce::ValueTree& l
     return result;
 }
 
-bool PresetManager::loadPreset (const PresetEntry& entry)
+PresetManager::LoadResult PresetManager::loadPreset (const PresetEntry& entry)
 {
     const auto xml = InputCheck::parseXmlFile (entry.file, presetFileLimits);
 
     if (xml == nullptr)
-        return false;
+        return {};
 
     auto applied = false;
 
@@ -173,7 +173,7 @@ bool PresetManager::loadPreset (const PresetEntry& entry)
     snapshot = uiState;
     currentPresetName = entry.name;
     modified.store (false, std::memory_order_relaxed);
-    return applied;
+    return {true, applied};
 }
 
 void PresetManager::loadInit()

@@ -43,9 +43,15 @@ public:
         directly in the preset folder (separators, "." or ".."); nothing is written then. */
     bool savePreset (const juce::String& name);
 
-    /** True when the preset's parameter state was applied. A file that does not parse changes
-        nothing; one without usable parameters still becomes current with its view state. */
-    bool loadPreset (const PresetEntry& entry);
+    struct LoadResult
+    {
+        bool becameCurrent = false;     // the file parsed: its name and view state are current now
+        bool parametersApplied = false; // it also carried a parameter state, which was applied
+    };
+
+    /** A file that does not parse changes nothing; one without usable parameters still becomes
+        current with its view state. */
+    LoadResult loadPreset (const PresetEntry& entry);
 
     void loadInit();
 
