@@ -106,6 +106,7 @@ bool PresetManager::savePreset (const juce::String& name)
     currentPresetName = trimmed;
     snapshot = uiState;
     modified.store (false, std::memory_order_relaxed);
+    announceCurrentPreset();
     return true;
 }
 
@@ -173,6 +174,7 @@ PresetManager::LoadResult PresetManager::loadPreset (const PresetEntry& entry)
     snapshot = uiState;
     currentPresetName = entry.name;
     modified.store (false, std::memory_order_relaxed);
+    announceCurrentPreset();
     return {true, applied};
 }
 
@@ -190,6 +192,7 @@ void PresetManager::loadInit()
     currentPresetName = initPresetName;
     snapshot = uiState;
     modified.store (false, std::memory_order_relaxed);
+    announceCurrentPreset();
 }
 
 bool PresetManager::deletePreset (const PresetEntry& entry)
@@ -201,6 +204,7 @@ bool PresetManager::deletePreset (const PresetEntry& entry)
     {
         currentPresetName = initPresetName;
         snapshot = currentUiStateOrDefault();
+        announceCurrentPreset();
     }
 
     return true;
@@ -225,6 +229,13 @@ void PresetManager::setCurrentPresetName (const juce::String& name)
         snapshot = getUiState();
 
     modified.store (false, std::memory_order_relaxed);
+    announceCurrentPreset();
+}
+
+void PresetManager::announceCurrentPreset()
+{
+    if (onCurrentPresetChanged != nullptr)
+        onCurrentPresetChanged();
 }
 
 juce::ValueTree PresetManager::makeDefaultUiState()

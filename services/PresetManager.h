@@ -9,7 +9,7 @@
 
 /** Stores and restores presets: one XML file per preset in the per-user preset folder, holding the
     processor's parameter state and the editor's "Display" view state. Knows nothing of the editor:
-    the editor installs the three callbacks.
+    the editor installs the callbacks.
 
     Message thread only, except parameterValueChanged, which runs on whichever thread changed the
     parameter (host automation on the audio thread included).
@@ -76,11 +76,15 @@ public:
     std::function<juce::ValueTree()> getUiState;
     std::function<void (const juce::ValueTree&)> applyUiState;
     std::function<void()> onParametersLoaded;
+    /** After every change of the current preset's name: a load that made a preset current, "Init",
+        a save, the current preset deleted, setCurrentPresetName. */
+    std::function<void()> onCurrentPresetChanged;
 
     juce::String currentPresetName{initPresetName};
 
 private:
     juce::ValueTree currentUiStateOrDefault() const;
+    void announceCurrentPreset();
     juce::ValueTree sanitisedParameterState (const juce::ValueTree& loaded) const;
 
     juce::AudioProcessorValueTreeState& parameters;
