@@ -39,9 +39,6 @@ namespace
     // points become whole pixels and are rasterised in 1/256 px, which must still fit an int.
     constexpr float binPositionLimitPx = (float) (1 << 20);
 
-    // Rates below this (or not finite) are refused: the bin width would underflow to 0 in float.
-    constexpr double minSampleRateHz = 1.0;
-
     constexpr int responsePoints = 256;
     constexpr float minAuditionQ = 0.5f, auditionQSpan = 9.5f;
     constexpr float bandReleaseHz = 1000.0f, bandReleaseQ = 1.0f;
@@ -153,9 +150,6 @@ void SpectrumAnalyzer::pushSamples (const juce::AudioBuffer<float>& buffer)
 
 void SpectrumAnalyzer::setSampleRate (double newSampleRate)
 {
-    if (!std::isfinite (newSampleRate) || newSampleRate < minSampleRateHz)
-        return;
-
     AudioVisualizerBase::setSampleRate (newSampleRate);
 }
 
@@ -166,7 +160,8 @@ void SpectrumAnalyzer::pushGhostSamples (const juce::AudioBuffer<float>& buffer)
 
 //==============================================================================
 bool SpectrumAnalyzer::analyseFeed (SampleFifo& source, int numSamples, int& counter, std::vector<float>& primary,
-                                    std::vector<float>& secondary, int& frameCount)
+                                    std::vector<float>& secondary, std::vector<float>& holdPrimary,
+                                    std::vector<float>& holdSecondary, int& frameCount)
 {
     bool analysed = false;
 
@@ -184,6 +179,12 @@ bool SpectrumAnalyzer::analyseFeed (SampleFifo& source, int numSamples, int& cou
 
         if (counter >= hopSize)
         {
+            // Spectra still shown from before an FFT size change start over at the new size now
+            // that new data arrives. The capacity was reserved by setFftOrder.
+            if (primary.size() != (size_t) numBins)
+                for (auto* v : {&primary, &secondary, &holdPrimary, &holdSecondary})
+                    v->assign ((size_t) numBins, axis.minDb);
+
             // The write position now holds the oldest sample: the frame ends with the one just pulled.
             engine.processFrame (source.getWindowLeft(), source.getWindowRight(), source.getWindowWritePos(), primary,
                                  secondary);
@@ -220,9 +221,11 @@ void SpectrumAnalyzer::processNewData (int numNewSamples)
         }
     }
 
-    const bool mainFrame = analyseFeed (fifo, numNewSamples, hopCounter, primaryDb, secondaryDb, mainFrameCount);
-    const bool ghostFrame = analyseFeed (ghost.fifo, ghost.fifo.getNumReady(), ghost.hopCounter, ghost.primaryDb,
-                                         ghost.secondaryDb, ghostFrameCount);
+    const bool mainFrame = analyseFeed (fifo, numNewSamples, hopCounter, primaryDb, secondaryDb, peakHold.primaryDb,
+                                        peakHold.secondaryDb, mainFrameCount);
+    const bool ghostFrame =
+        analyseFeed (ghost.fifo, ghost.fifo.getNumReady(), ghost.hopCounter, ghost.primaryDb, ghost.secondaryDb,
+                     peakHold.ghostPrimaryDb, peakHold.ghostSecondaryDb, ghostFrameCount);
 
     if (mainFrame)
         afterMainFrame();
@@ -293,18 +296,26 @@ float SpectrumAnalyzer::binHz() const noexcept
     return fftSize > 0 ? (float) sampleRate / (float) fftSize : 0.0f;
 }
 
-int SpectrumAnalyzer::hoveredBin() const noexcept
+float SpectrumAnalyzer::binHzOf (size_t numBinsShown) const noexcept
 {
-    const float bin = binHz();
+    return numBinsShown > 1 ? (float) sampleRate / (float) (2 * (numBinsShown - 1)) : 0.0f;
+}
+
+float SpectrumAnalyzer::hoveredLevel (const std::vector<float>& db) const noexcept
+{
+    if (db.empty())
+        return 0.0f;
+
+    const float bin = binHzOf (db.size());
     const long k = bin > 0.0f ? std::lround (hover.frequencyHz / bin) : 0L;
-    return (int) juce::jlimit (0L, (long) numBins - 1, k);
+    return db[(size_t) juce::jlimit (0L, (long) db.size() - 1, k)];
 }
 
 void SpectrumAnalyzer::recordHoverHistory()
 {
-    const auto k = (size_t) hoveredBin();
-    const auto at = [k] (const std::vector<float>& v) { return k < v.size() ? v[k] : 0.0f; };
-    hover.record (at (primaryDb), at (secondaryDb), at (ghost.primaryDb), at (ghost.secondaryDb));
+    hover.record (hoveredLevel (primaryDb), hoveredLevel (secondaryDb), hoveredLevel (ghost.primaryDb),
+                  hoveredLevel (ghost.secondaryDb));
+    ++historyGeneration;
 }
 
 void SpectrumAnalyzer::sampleRateChanged()
@@ -322,6 +333,7 @@ void SpectrumAnalyzer::sampleRateChanged()
 
 void SpectrumAnalyzer::resetAnalysis()
 {
+    resetOnUnfreeze = false;
     primaryDb.assign ((size_t) numBins, axis.minDb);
     secondaryDb.assign ((size_t) numBins, axis.minDb);
     engine.floorDb = axis.minDb;
@@ -334,6 +346,7 @@ void SpectrumAnalyzer::resetAnalysis()
 
     peakHold.fill (numBins, axis.minDb);
     hover.clearHistory();
+    ++historyGeneration;
     repaint();
 }
 
@@ -359,6 +372,9 @@ void SpectrumAnalyzer::setGhostVisible (bool visible)
 void SpectrumAnalyzer::setFrozen (bool shouldFreeze)
 {
     frozen = shouldFreeze;
+
+    if (!frozen && resetOnUnfreeze)
+        resetAnalysis();
 }
 
 void SpectrumAnalyzer::setChannelMode (int mode)
@@ -377,7 +393,13 @@ void SpectrumAnalyzer::setReferenceActive (bool active)
 void SpectrumAnalyzer::setHoldEnabled (bool enabled)
 {
     peakHold.enabled = enabled;
-    resetAnalysis();
+
+    // A frozen picture is what the user is looking at, and nothing would refill it: the reset
+    // waits until the analysis runs again.
+    if (frozen)
+        resetOnUnfreeze = true;
+    else
+        resetAnalysis();
 }
 
 void SpectrumAnalyzer::auditionBand (bool on, float frequencyHz, float q)
@@ -395,7 +417,9 @@ juce::String SpectrumAnalyzer::makeTargetCurveText() const
     if (!peakHold.enabled || peakHold.primaryDb.empty())
         return {};
     static constexpr const char* modeTexts[]{"M/S", "L/R", "TRN"};
-    return TargetCurve::toJson (peakHold.primaryDb, peakHold.secondaryDb, fftSize, numBins,
+    // The hold as shown: until new data arrives after an FFT size change, on the size before it.
+    const auto heldBins = (int) peakHold.primaryDb.size();
+    return TargetCurve::toJson (peakHold.primaryDb, peakHold.secondaryDb, 2 * (heldBins - 1), heldBins,
                                 sampleRate > 0.0 ? sampleRate : TargetCurve::notLoadedSampleRateHz, axis,
                                 modeTexts[channelMode == 1 || channelMode == 2 ? channelMode : 0]);
 }
@@ -577,11 +601,31 @@ void SpectrumAnalyzer::setFftOrder (int order)
     fifo.setWindowSize (fftSize);
     warmupSamples = fftSize;
     hopCounter = 0;
+    ghost.fifo.setWindowSize (fftSize);
+    ghost.hopCounter = 0;
 
-    primaryDb.assign ((size_t) numBins, axis.minDb);
-    secondaryDb.assign ((size_t) numBins, axis.minDb);
-    ghost.setUpWindow (fftSize, axis.minDb);
-    peakHold.fill (numBins, axis.minDb);
+    // A feed keeps showing its traces, at the size they were analysed at, until its first frame
+    // at the new size (analyseFeed); a feed that shows nothing starts over at once. The shown
+    // spectra of one earlier size at most are kept (see rebuildBinPositions).
+    const bool keepMain = !primaryPath.isEmpty();
+    const bool keepGhost = !ghost.primaryPath.isEmpty() && (!keepMain || ghost.primaryDb.size() == primaryDb.size());
+
+    if (!keepMain)
+        for (auto* v : {&primaryDb, &secondaryDb, &peakHold.primaryDb, &peakHold.secondaryDb})
+            v->assign ((size_t) numBins, axis.minDb);
+
+    if (!keepGhost)
+    {
+        for (auto* v : {&ghost.primaryDb, &ghost.secondaryDb, &peakHold.ghostPrimaryDb, &peakHold.ghostSecondaryDb})
+            v->assign ((size_t) numBins, axis.minDb);
+        for (auto* p : {&ghost.primaryPath, &ghost.secondaryPath, &ghostHoldPrimaryPath, &ghostHoldSecondaryPath})
+            p->clear();
+        ++pathGeneration;
+    }
+
+    for (auto* v : {&primaryDb, &secondaryDb, &ghost.primaryDb, &ghost.secondaryDb, &peakHold.primaryDb,
+                    &peakHold.secondaryDb, &peakHold.ghostPrimaryDb, &peakHold.ghostSecondaryDb})
+        v->reserve ((size_t) numBins);
 
     fifo.setTotalSize (fifoSize);
     ghost.fifo.setTotalSize (fifoSize);
@@ -747,15 +791,28 @@ void SpectrumAnalyzer::rebuildBinPositions()
     axis.minHz = std::max (bin, requestedMinFrequency);
     axis.octaves = std::log2 (axis.maxHz / axis.minHz);
 
-    binPositions.resize ((size_t) numBins);
-
-    for (int i = 1; i < numBins; ++i)
+    const auto computePositions = [this] (std::vector<float>& positions, size_t numBinsShown)
     {
-        const float f = (float) i * bin;
-        binPositions[(size_t) i] = f <= 0.0f ? 0.0f
-                                             : juce::jlimit (-binPositionLimitPx, binPositionLimitPx,
-                                                             axis.toPosition (f, plotBounds.getWidth()));
-    }
+        const float width = binHzOf (numBinsShown);
+        positions.resize (numBinsShown);
+
+        for (size_t i = 1; i < numBinsShown; ++i)
+        {
+            const float f = (float) i * width;
+            positions[i] = f <= 0.0f ? 0.0f
+                                     : juce::jlimit (-binPositionLimitPx, binPositionLimitPx,
+                                                     axis.toPosition (f, plotBounds.getWidth()));
+        }
+    };
+
+    computePositions (binPositions, (size_t) numBins);
+
+    // Spectra still shown from before an FFT size change (setFftOrder keeps one earlier size at most).
+    const auto shownSize = primaryDb.size() != (size_t) numBins ? primaryDb.size() : ghost.primaryDb.size();
+    if (shownSize != (size_t) numBins)
+        computePositions (earlierBinPositions, shownSize);
+    else
+        earlierBinPositions.clear();
 
     rebuildTargetPaths();
     rebuildShownCurves();
@@ -789,15 +846,19 @@ void SpectrumAnalyzer::buildCurve (juce::Path& path, const std::vector<float>& d
     path.clear();
     ++pathGeneration;
 
-    if (numBins < 3 || binPositions.empty())
+    // The spectrum's own size tells its bins: until its first new frame after an FFT size change
+    // a shown spectrum keeps the size it was analysed at.
+    const auto& positions = db.size() == binPositions.size() ? binPositions : earlierBinPositions;
+
+    if (db.size() < 3 || positions.size() != db.size())
         return;
 
     pointScratch.clear();
-    const int last = std::min ({numBins, (int) db.size(), (int) binPositions.size()});
+    const int last = (int) db.size();
 
     for (int i = 1; i < last; ++i)
     {
-        const float x = binPositions[(size_t) i];
+        const float x = positions[(size_t) i];
         const float y = axis.levelToY (db[(size_t) i], height);
 
         if (pointScratch.empty() || (int) x != (int) pointScratch.back().x)
@@ -1015,9 +1076,6 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     g.setOpacity (1.0f);
     g.drawImage (sceneImage, getLocalBounds().toFloat());
 
-    // Over the traces rather than under them: they change on every tick while hovering, and the
-    // scene below is kept until a frame arrives.
-    drawHistoryBars (g);
     drawFreeAudition (g);
     drawBandOverlays (g);
     drawReadout (g);
@@ -1061,6 +1119,9 @@ void SpectrumAnalyzer::renderScene()
                 juce::Rectangle<float> (P.getX(), P.getY(), P.getWidth(), 36.0f).toNearestInt(),
                 juce::Justification::centredTop, false);
 
+    // Under the traces, so they stay readable where a bar meets them.
+    drawHistoryBars (g);
+
     if (P.getWidth() >= 1.0f && P.getHeight() >= 1.0f)
     {
         const auto key = makeGuideKey();
@@ -1079,6 +1140,7 @@ bool SpectrumAnalyzer::SceneKey::operator== (const SceneKey& o) const noexcept
         maxDb != o.maxDb || minHz != o.minHz || maxHz != o.maxHz || axisScale != o.axisScale ||
         brightness != o.brightness || slope != o.slope || flags != o.flags || gridGeneration != o.gridGeneration ||
         background != o.background || subsonicLevel != o.subsonicLevel || channelMode != o.channelMode ||
+        historyGeneration != o.historyGeneration ||
         !std::equal (std::begin (colours), std::end (colours), std::begin (o.colours)))
         return false;
     for (size_t i = 0; i < lines.size(); ++i)
@@ -1114,7 +1176,8 @@ SpectrumAnalyzer::SceneKey SpectrumAnalyzer::makeSceneKey() const
     key.slope = slopeDbPerOctave;
     key.flags = (ghostVisible ? 1u : 0u) | (primaryVisible ? 2u : 0u) | (secondaryVisible ? 4u : 0u) |
                 (peakHold.enabled ? 8u : 0u) | (referenceActive ? 16u : 0u) | (solidFill ? 32u : 0u) |
-                (targetVisible ? 64u : 0u) | (targetCurve.loaded ? 128u : 0u);
+                (targetVisible ? 64u : 0u) | (targetCurve.loaded ? 128u : 0u) | (hover.hovering ? hoveringFlag : 0u);
+    key.historyGeneration = historyGeneration;
     key.lines = referenceLines;
     return key;
 }
@@ -1168,6 +1231,8 @@ SpectrumAnalyzer::SceneKey SpectrumAnalyzer::makeGuideKey() const
 {
     auto key = makeSceneKey();
     key.pathGeneration = targetGeneration;
+    key.historyGeneration = 0;
+    key.flags &= ~hoveringFlag;
     key.subsonicLevel = 0.0f;
     key.channelMode = 0;
     key.background = 0;
@@ -1421,14 +1486,12 @@ void SpectrumAnalyzer::drawReadout (juce::Graphics& g)
     g.fillRect (juce::Rectangle<float> ((float) (int) hover.x, P.getY(), 1.0f, P.getHeight()));
     g.fillRect (juce::Rectangle<float> (P.getX(), (float) (int) hover.y, P.getWidth(), 1.0f));
 
-    const auto k = (size_t) hoveredBin();
-
     const auto dot = [&] (const std::vector<float>& db, juce::Colour c)
     {
-        if (k >= db.size())
+        if (db.empty())
             return;
 
-        const float cy = P.getY() + axis.levelToY (db[k], P.getHeight());
+        const float cy = P.getY() + axis.levelToY (hoveredLevel (db), P.getHeight());
         const auto lighter = juce::Colour ((juce::uint8) (255 - (255 - c.getRed()) * 0.625f),
                                            (juce::uint8) (255 - (255 - c.getGreen()) * 0.625f),
                                            (juce::uint8) (255 - (255 - c.getBlue()) * 0.625f), (juce::uint8) 0xd9);
