@@ -34,6 +34,7 @@ namespace
     constexpr int readoutMinWidthPx = 146;
     constexpr float readoutOffsetPx = 12.0f, readoutLiftPx = 8.0f, readoutDotRadiusPx = 10.0f;
     constexpr int historyBarWidthPx = 6;
+    constexpr float historyBarsWidthPx = 29.0f; // all four bars, from the plot's left edge
 
     // Bins far outside the plot (an absurd range from a settings file) are pinned here: curve
     // points become whole pixels and are rasterised in 1/256 px, which must still fit an int.
@@ -1069,7 +1070,17 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     const auto key = makeSceneKey();
     if (!sceneImage.isValid() || !(key == sceneKey))
     {
-        renderScene();
+        // While hovering the history changes on every tick, a frame only every few: when nothing
+        // but the history bars changed, only their strip is drawn anew.
+        auto barsOnly = key;
+        barsOnly.historyGeneration = sceneKey.historyGeneration;
+        barsOnly.flags = (key.flags & ~hoveringFlag) | (sceneKey.flags & hoveringFlag);
+        const bool onlyBars = sceneImage.isValid() && barsOnly == sceneKey;
+
+        renderScene (onlyBars ? juce::Rectangle<float> (plotBounds.getX(), plotBounds.getY(), historyBarsWidthPx,
+                                                        plotBounds.getHeight())
+                                    .getSmallestIntegerContainer()
+                              : juce::Rectangle<int>());
         sceneKey = key;
     }
     // Images take the current colour's opacity, which a parent's paint may have left translucent.
@@ -1081,25 +1092,36 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     drawReadout (g);
 }
 
-void SpectrumAnalyzer::renderScene()
+void SpectrumAnalyzer::renderScene (juce::Rectangle<int> area)
 {
     if (!sceneImage.isValid() || sceneImage.getWidth() != gridImage.getWidth() ||
         sceneImage.getHeight() != gridImage.getHeight())
     {
         sceneImage = makeOpaqueImage (getWidth(), getHeight(), renderScale);
         ++sceneGeneration;
+        area = {};
     }
+
+    const auto scaleX = (float) sceneImage.getWidth() / (float) getWidth();
+    const auto scaleY = (float) sceneImage.getHeight() / (float) getHeight();
+    // Whole image pixels, so that every pixel of the area is drawn anew and none outside it.
+    sceneClip = area.isEmpty() ? sceneImage.getBounds()
+                               : area.toFloat()
+                                     .transformedBy (juce::AffineTransform::scale (scaleX, scaleY))
+                                     .getSmallestIntegerContainer()
+                                     .getIntersection (sceneImage.getBounds());
 
     {
         const juce::Image::BitmapData from (gridImage, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData to (sceneImage, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < to.height; ++y)
-            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (to.width * to.pixelStride));
+        for (int y = sceneClip.getY(); y < sceneClip.getBottom(); ++y)
+            std::memcpy (to.getPixelPointer (sceneClip.getX(), y), from.getPixelPointer (sceneClip.getX(), y),
+                         (size_t) (sceneClip.getWidth() * to.pixelStride));
     }
 
     juce::Graphics g (sceneImage);
-    g.addTransform (juce::AffineTransform::scale ((float) sceneImage.getWidth() / (float) getWidth(),
-                                                  (float) sceneImage.getHeight() / (float) getHeight()));
+    g.reduceClipRegion (sceneClip);
+    g.addTransform (juce::AffineTransform::scale (scaleX, scaleY));
 
     const auto& P = plotBounds;
 
@@ -1287,12 +1309,25 @@ void SpectrumAnalyzer::blendGuides()
     if (guideSceneGeneration != sceneGeneration) // the offsets belong to an image that is gone
         return;
     juce::Image::BitmapData scene (sceneImage, juce::Image::BitmapData::readWrite);
+    const bool whole = sceneClip == sceneImage.getBounds();
+    const auto inClip = [&] (size_t offset)
+    {
+        return whole || sceneClip.contains ((int) (offset % (size_t) scene.lineStride) / scene.pixelStride,
+                                            (int) (offset / (size_t) scene.lineStride));
+    };
+
     if (scene.pixelFormat == juce::Image::RGB)
+    {
         for (const auto& [offset, pixel] : guidePixels)
-            reinterpret_cast<juce::PixelRGB*> (scene.data + offset)->blend (pixel);
+            if (inClip (offset))
+                reinterpret_cast<juce::PixelRGB*> (scene.data + offset)->blend (pixel);
+    }
     else
+    {
         for (const auto& [offset, pixel] : guidePixels)
-            reinterpret_cast<juce::PixelARGB*> (scene.data + offset)->blend (pixel);
+            if (inClip (offset))
+                reinterpret_cast<juce::PixelARGB*> (scene.data + offset)->blend (pixel);
+    }
 }
 
 void SpectrumAnalyzer::drawMainTrace (const juce::Path& path, juce::Colour c, bool isPrimary)
@@ -1359,7 +1394,8 @@ void SpectrumAnalyzer::fillPrepared (juce::Colour topColour, float topY, juce::C
     const auto scaleX = (float) sceneImage.getWidth() / (float) getWidth();
     const auto scaleY = (float) sceneImage.getHeight() / (float) getHeight();
     const auto clip = plotBounds.toNearestInt().toFloat().transformedBy (juce::AffineTransform::scale (scaleX, scaleY));
-    curveStroker.fillBelow (sceneImage, topColour, topY * scaleY, bottomColour, bottomY * scaleY, clip.toNearestInt());
+    curveStroker.fillBelow (sceneImage, topColour, topY * scaleY, bottomColour, bottomY * scaleY,
+                            clip.toNearestInt().getIntersection (sceneClip));
 }
 
 void SpectrumAnalyzer::strokePrepared (float widthPx, juce::Colour colour)
@@ -1367,7 +1403,7 @@ void SpectrumAnalyzer::strokePrepared (float widthPx, juce::Colour colour)
     const auto scaleX = (float) sceneImage.getWidth() / (float) getWidth();
     const auto scaleY = (float) sceneImage.getHeight() / (float) getHeight();
     const auto clip = plotBounds.toNearestInt().toFloat().transformedBy (juce::AffineTransform::scale (scaleX, scaleY));
-    curveStroker.stroke (sceneImage, widthPx * scaleX, colour, clip.toNearestInt());
+    curveStroker.stroke (sceneImage, widthPx * scaleX, colour, clip.toNearestInt().getIntersection (sceneClip));
 }
 
 void SpectrumAnalyzer::drawHistoryBars (juce::Graphics& g)

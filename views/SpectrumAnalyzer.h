@@ -263,7 +263,8 @@ private:
     static constexpr juce::uint32 hoveringFlag = 256; // in SceneKey::flags
     SceneKey makeSceneKey() const;
     SceneKey makeGuideKey() const; // the scene's inputs that reach the reference lines and the target
-    void renderScene();
+    // Composes the scene anew inside area (component pixels), or all of it when area is empty.
+    void renderScene (juce::Rectangle<int> area);
     void renderGuides();
     void blendGuides();
     void drawTraces();
@@ -322,7 +323,8 @@ private:
     std::array<ReferenceLine, numReferenceLines> referenceLines;
     TargetCurve targetCurve;
     ReferenceLineOverlay referenceOverlay;
-    juce::Image sceneImage; // component-sized, at renderScale
+    juce::Image sceneImage;         // component-sized, at renderScale
+    juce::Rectangle<int> sceneClip; // image pixels that renderScene is drawing
     SceneKey sceneKey;
     juce::uint32 gridGeneration = 0;    // bumped whenever gridImage is rebuilt
     juce::uint32 pathGeneration = 0;    // bumped whenever a drawn path is rebuilt or cleared
