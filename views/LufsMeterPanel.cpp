@@ -174,7 +174,9 @@ juce::String LufsMeterPanel::formatValue (float value)
     if (!(value > absentBelow))
         return "--";
 
-    return juce::String (value, 1);
+    // A value that rounds to zero from below would read "-0.0".
+    const auto text = juce::String (value, 1);
+    return text == "-0.0" ? juce::String ("0.0") : text;
 }
 
 juce::Colour LufsMeterPanel::loudnessColour (float lufs)

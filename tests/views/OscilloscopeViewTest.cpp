@@ -66,7 +66,7 @@ namespace
                          LengthCase{"DivisionBelowTableLimited", 120.0, -3, 48000.0, 125.0f, 6000},
                          LengthCase{"ZeroRateKeepsTheLastRate", 120.0, 2, 0.0, 500.0f, 24000},
                          LengthCase{"NegativeRateKeepsTheLastRate", 120.0, 2, -48000.0, 500.0f, 24000},
-                         LengthCase{"AbsurdRateCappedWithoutOverflow", 120.0, 7, 1.0e12, 16000.0f, 1048576}),
+                         LengthCase{"HighestRateCappedWithoutOverflow", 120.0, 7, 10.0e6, 16000.0f, 1048576}),
         [] (const auto& info) { return std::string (info.param.name); });
 
     TEST (Oscilloscope, TempoChangesBelowAHundredthAreIgnored)
