@@ -1,6 +1,7 @@
 #include "views/LufsMeterPanel.h"
 
 #include "ui/ColourOps.h"
+#include "ui/FigureText.h"
 #include "ui/MonoFonts.h"
 #include "ui/ThemeColours.h"
 
@@ -174,9 +175,7 @@ juce::String LufsMeterPanel::formatValue (float value)
     if (!(value > absentBelow))
         return "--";
 
-    // A value that rounds to zero from below would read "-0.0".
-    const auto text = juce::String (value, 1);
-    return text == "-0.0" ? juce::String ("0.0") : text;
+    return FigureText::format (value, 1);
 }
 
 juce::Colour LufsMeterPanel::loudnessColour (float lufs)

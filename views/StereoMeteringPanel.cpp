@@ -478,7 +478,7 @@ void StereoMeteringPanel::paintCorrelation (juce::Graphics& g) const
     g.drawText ("+1", x + w - 16, rowY, 16, labelRow, juce::Justification::centredRight, true);
 
     g.setColour (ThemeColours::text);
-    g.drawText (juce::String (correlation, 2), figureArea, juce::Justification::centred, true);
+    g.drawText (getCorrelationText(), figureArea, juce::Justification::centred, true);
 }
 
 void StereoMeteringPanel::paintWidths (juce::Graphics& g) const

@@ -374,6 +374,24 @@ namespace
         }
     }
 
+    // A correlation just below zero (uncorrelated noise wavers there) once printed "-0.00".
+    TEST (StereoMeteringPanel, CorrelationFigureNeverReadsMinusZero)
+    {
+        const struct
+        {
+            double correlation;
+            const char* text;
+        } cases[]{{-0.001, "0.00"}, {0.001, "0.00"}, {-0.5, "-0.50"}, {0.3, "0.30"}};
+
+        for (const auto& c : cases)
+        {
+            Driven d (180, 500);
+            d.update (tonesCorrelatedBy (c.correlation), 80);
+            ASSERT_NEAR (d.panel.getCorrelation(), c.correlation, 0.0005) << c.correlation;
+            EXPECT_EQ (d.panel.getCorrelationText(), juce::String (c.text)) << c.correlation;
+        }
+    }
+
     // Identical channels have no side at all: every band reads exactly 0, also where the band's mid
     // energy is only a sine's leakage (once the top band stood at 0.02 to 0.03 then).
     TEST (StereoMeteringPanel, MonoSignalsHaveNoWidthInAnyBand)
