@@ -16,6 +16,7 @@ namespace
     constexpr int plotBottomMarginPx = 26; // with the top margin, height - 50
     constexpr float labelFontPx = 12.0f;
     constexpr float levelLabelHeightPx = 12.0f;
+    constexpr float middleLabelClearancePx = 3.0f; // split view: labels' boxes off the middle line
     constexpr float modeLabelFontPx = 32.0f;
     constexpr float modeLabelHeightPx = 36.0f;
     constexpr float cursorFadeFraction = 0.02f;
@@ -912,13 +913,14 @@ void OscilloscopeView::rebuildBackground()
             const float centre = plot.getY() + centreFraction * plot.getHeight();
             const float half = 0.25f * plot.getHeight();
             // The upper half's bottom and the lower half's top meet on the middle line: their
-            // labels sit above and below it instead of over each other.
+            // labels stand above and below it, far enough apart to read as two.
             const bool upper = centreFraction < 0.5f;
+            const float offMiddle = levelLabelHeightPx / 2.0f + middleLabelClearancePx;
             if (numLabels + 3 <= 6)
             {
-                labels[numLabels++] = {centre - half, 1.0f, upper ? 0.0f : levelLabelHeightPx / 2.0f};
+                labels[numLabels++] = {centre - half, 1.0f, upper ? 0.0f : offMiddle};
                 labels[numLabels++] = {centre, 0.0f};
-                labels[numLabels++] = {centre + half, -1.0f, upper ? -levelLabelHeightPx / 2.0f : 0.0f};
+                labels[numLabels++] = {centre + half, -1.0f, upper ? -offMiddle : 0.0f};
             }
         }
     }
