@@ -176,11 +176,12 @@ void HeaderBar::handlePresetMenuResult (int result, const juce::Array<PresetMana
     else if (result >= firstPresetItemId && result - firstPresetItemId < list.size())
     {
         const auto entry = list.getReference (result - firstPresetItemId);
-        // A file that vanished or does not parse is not announced as loaded.
+        // A file that vanished or does not parse is not announced; one that holds only a view state
+        // still became the current preset.
         const auto loaded = presetManager->loadPreset (entry);
         refreshPresetName();
 
-        if (loaded && onPresetLoaded != nullptr)
+        if (loaded.becameCurrent && onPresetLoaded != nullptr)
             onPresetLoaded (entry.name);
     }
     else if (result == saveItemId)

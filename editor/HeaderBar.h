@@ -47,7 +47,7 @@ public:
     std::function<void()> onCheckForUpdates;
     std::function<void()> onOpenManual;
     std::function<void()> onSavePreset;
-    /** Only after a load that succeeded. */
+    /** After every load that made the preset current, "Init" included. */
     std::function<void (const juce::String& name)> onPresetLoaded;
 
     void setPresetManager (PresetManager* manager);

@@ -185,6 +185,7 @@ VornalisAudioProcessorEditor::VornalisAudioProcessorEditor (VornalisAudioProcess
         presetManager.setCurrentPresetName (processorRef.displayState[StateIds::presetName].toString());
 
     presetManager.applyUiState = [this] (const juce::ValueTree& state) { applyDisplayState (state); };
+    presetManager.onCurrentPresetChanged = [this] { storePresetName(); };
 
     headerBar->setPresetManager (&presetManager);
     installHeaderCallbacks();
@@ -253,6 +254,11 @@ VornalisAudioProcessorEditor::VornalisAudioProcessorEditor (VornalisAudioProcess
     installShortcutCallbacks();
     loadKeyRemaps (shortcuts.keyCodes);
 
+    // From here on the tree holds what is shown, so a host that saves now stores this view.
+    storeViewSettings();
+    storePresetName();
+    processorRef.displayState.addListener (this);
+
     startTimer (timerIntervalMs);
 }
 
@@ -261,18 +267,19 @@ VornalisAudioProcessorEditor::~VornalisAudioProcessorEditor()
     setVisible (false);
     stopTimer();
     removeKeyListener (this);
+    processorRef.displayState.removeListener (this);
 
     processorRef.updateChecker.setOnCheckComplete ({});
 
-    if (presetManager.getUiState)
-    {
-        processorRef.displayState = presetManager.getUiState();
-        processorRef.displayState.setProperty (StateIds::presetName, presetManager.currentPresetName, nullptr);
-    }
+    // The tree follows every change already; writing into it (never replacing it) keeps what a
+    // restore or the footer put there.
+    storeViewSettings();
+    storePresetName();
 
     presetManager.getUiState = nullptr;
     presetManager.applyUiState = nullptr;
     presetManager.onParametersLoaded = nullptr;
+    presetManager.onCurrentPresetChanged = nullptr;
 
     // From here on the audio thread reaches no view: removal waits for a hand-over in progress.
     processorRef.setGhostDataSink (nullptr);
@@ -586,6 +593,7 @@ void VornalisAudioProcessorEditor::setViewMode (int mode)
         return;
 
     viewMode = mode;
+    processorRef.displayState.setProperty (StateIds::viewMode, mode, nullptr);
     trackEvent (AnalyticsEvent::viewModeChanged (mode));
     spectrum.setVisible (mode == 0);
     oscilloscope.setVisible (mode == 1);
@@ -766,8 +774,38 @@ juce::ValueTree VornalisAudioProcessorEditor::captureDisplayState()
     return tree;
 }
 
-void VornalisAudioProcessorEditor::applyDisplayState (const juce::ValueTree& state)
+void VornalisAudioProcessorEditor::storeViewSettings()
 {
+    // Only a value that differs notifies the tree's listeners.
+    const auto shown = captureDisplayState();
+
+    for (int i = 0; i < shown.getNumProperties(); ++i)
+    {
+        const auto key = shown.getPropertyName (i);
+        processorRef.displayState.setProperty (key, shown[key], nullptr);
+    }
+}
+
+void VornalisAudioProcessorEditor::storePresetName()
+{
+    processorRef.displayState.setProperty (StateIds::presetName, presetManager.currentPresetName, nullptr);
+}
+
+void VornalisAudioProcessorEditor::valueTreeRedirected (juce::ValueTree&)
+{
+    const auto restored = processorRef.displayState.createCopy();
+    applyDisplayState (restored);
+    footerBar.applyStoredTraceVisibility();
+    presetManager.setCurrentPresetName (restored[StateIds::presetName].toString());
+
+    if (headerBar != nullptr)
+        headerBar->refreshPresetName();
+}
+
+void VornalisAudioProcessorEditor::applyDisplayState (const juce::ValueTree& stateToApply)
+{
+    // A copy: applying writes into the processor's tree, which may be the one passed in.
+    const auto state = stateToApply.createCopy();
     auto& fft = static_cast<IFftSettings&> (spectrum);
     auto& scope = static_cast<IOscilloscopeControls&> (oscilloscope);
 
@@ -838,6 +876,8 @@ void VornalisAudioProcessorEditor::applyDisplayState (const juce::ValueTree& sta
         fft.setSlope (slope);
         hintBar.slopePill.setSelectedIndex (slopeIndex (slope));
     }
+
+    storeViewSettings();
 }
 
 void VornalisAudioProcessorEditor::applyAnalyzerIndex (DropdownPill& pill, int index)
@@ -854,6 +894,7 @@ void VornalisAudioProcessorEditor::applyAnalyzerIndex (DropdownPill& pill, int i
         fft.setSlope (slopes[juce::jlimit (0, 2, index)]);
 
     saveSpectrumSettings (spectrum);
+    storeViewSettings();
 }
 
 void VornalisAudioProcessorEditor::syncAnalyzerPills()
@@ -968,6 +1009,7 @@ void VornalisAudioProcessorEditor::installShortcutCallbacks()
         const bool on = !footerBar.spectralPill.getToggleState();
         footerBar.spectralPill.setToggleState (on, juce::dontSendNotification);
         static_cast<IOscilloscopeControls&> (oscilloscope).setSpectralColouring (on);
+        storeViewSettings();
     };
     c.toggleSplitView = [this]
     {

@@ -30,7 +30,8 @@
 */
 class VornalisAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                            public juce::KeyListener,
-                                           private juce::Timer
+                                           private juce::Timer,
+                                           private juce::ValueTree::Listener
 {
 public:
     // Sizes in content-root units, before the UI scale.
@@ -130,6 +131,11 @@ public:
 
 private:
     void timerCallback() override;
+    /** A restore replaced the processor's "Display" tree: show it (message thread). */
+    void valueTreeRedirected (juce::ValueTree& tree) override;
+    /** The view settings into the processor's "Display" tree, keeping keys others wrote there. */
+    void storeViewSettings();
+    void storePresetName();
     void installShortcutCallbacks();
     void installHeaderCallbacks();
     void closePreferencePanel();

@@ -37,6 +37,9 @@ VornalisAudioProcessor::VornalisAudioProcessor()
 
     analytics = std::make_unique<AnalyticsManager>();
     updateChecker.checkIfDue();
+
+    publishedDisplay = displayState.createCopy();
+    displayState.addListener (this);
 }
 
 VornalisAudioProcessor::~VornalisAudioProcessor() = default;
@@ -191,13 +194,92 @@ void VornalisAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void VornalisAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    saveState (apvts, displayState, destData);
+    juce::ValueTree display;
+
+    {
+        const juce::ScopedLock lock (displayLock);
+        display = publishedDisplay.createCopy();
+    }
+
+    saveState (apvts, display, destData);
 }
 
 void VornalisAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (restoreState (apvts, displayState, data, sizeInBytes) && parameterListener != nullptr)
+    // The restore fills a tree of its own; an older state's "DisplaySettings" keeps its name.
+    juce::ValueTree display;
+
+    {
+        const juce::ScopedLock lock (displayLock);
+        display = juce::ValueTree (publishedDisplay.getType());
+    }
+
+    const auto empty = display;
+    const auto parametersRestored = restoreState (apvts, display, data, sizeInBytes);
+
+    if (display != empty)
+        adoptRestoredDisplay (display);
+
+    if (parametersRestored && parameterListener != nullptr)
         parameterListener->pushAllParameters();
+}
+
+void VornalisAudioProcessor::adoptRestoredDisplay (juce::ValueTree restored)
+{
+    {
+        const juce::ScopedLock lock (displayLock);
+        publishedDisplay = restored.createCopy();
+        pendingDisplay = restored;
+    }
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        handleAsyncUpdate();
+    else
+        triggerAsyncUpdate();
+}
+
+void VornalisAudioProcessor::handleAsyncUpdate()
+{
+    juce::ValueTree restored;
+
+    {
+        const juce::ScopedLock lock (displayLock);
+        std::swap (restored, pendingDisplay);
+    }
+
+    // Listeners of displayState (an open editor) are redirected to the restored tree and show it.
+    if (restored.isValid())
+        displayState = restored;
+}
+
+void VornalisAudioProcessor::publishDisplayState()
+{
+    auto copy = displayState.createCopy();
+    const juce::ScopedLock lock (displayLock);
+
+    if (!pendingDisplay.isValid())
+        publishedDisplay = copy;
+}
+
+void VornalisAudioProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
+{
+    publishDisplayState();
+}
+void VornalisAudioProcessor::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&)
+{
+    publishDisplayState();
+}
+void VornalisAudioProcessor::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int)
+{
+    publishDisplayState();
+}
+void VornalisAudioProcessor::valueTreeChildOrderChanged (juce::ValueTree&, int, int)
+{
+    publishDisplayState();
+}
+void VornalisAudioProcessor::valueTreeRedirected (juce::ValueTree&)
+{
+    publishDisplayState();
 }
 
 bool VornalisAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

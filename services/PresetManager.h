@@ -9,7 +9,7 @@
 
 /** Stores and restores presets: one XML file per preset in the per-user preset folder, holding the
     processor's parameter state and the editor's "Display" view state. Knows nothing of the editor:
-    the editor installs the three callbacks.
+    the editor installs the callbacks.
 
     Message thread only, except parameterValueChanged, which runs on whichever thread changed the
     parameter (host automation on the audio thread included).
@@ -43,9 +43,15 @@ public:
         directly in the preset folder (separators, "." or ".."); nothing is written then. */
     bool savePreset (const juce::String& name);
 
-    /** True when the preset's parameter state was applied. A file that does not parse changes
-        nothing; one without usable parameters still becomes current with its view state. */
-    bool loadPreset (const PresetEntry& entry);
+    struct LoadResult
+    {
+        bool becameCurrent = false;     // the file parsed: its name and view state are current now
+        bool parametersApplied = false; // it also carried a parameter state, which was applied
+    };
+
+    /** A file that does not parse changes nothing; one without usable parameters still becomes
+        current with its view state. */
+    LoadResult loadPreset (const PresetEntry& entry);
 
     void loadInit();
 
@@ -70,11 +76,15 @@ public:
     std::function<juce::ValueTree()> getUiState;
     std::function<void (const juce::ValueTree&)> applyUiState;
     std::function<void()> onParametersLoaded;
+    /** After every change of the current preset's name: a load that made a preset current, "Init",
+        a save, the current preset deleted, setCurrentPresetName. */
+    std::function<void()> onCurrentPresetChanged;
 
     juce::String currentPresetName{initPresetName};
 
 private:
     juce::ValueTree currentUiStateOrDefault() const;
+    void announceCurrentPreset();
     juce::ValueTree sanitisedParameterState (const juce::ValueTree& loaded) const;
 
     juce::AudioProcessorValueTreeState& parameters;

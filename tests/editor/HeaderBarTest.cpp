@@ -240,7 +240,7 @@ namespace
         EXPECT_EQ (bar->getPresetPill().getButtonText(), "Bass*");
     }
 
-    TEST_F (HeaderBarPresets, ResultsUseTheListCopiedWhenTheMenuOpenedAndAnnounceOnlyRealLoads)
+    TEST_F (HeaderBarPresets, ResultsUseTheListCopiedWhenTheMenuOpenedAndAnnounceEveryLoadThatMadeAPresetCurrent)
     {
         moveGain (-9.0f);
         ASSERT_TRUE (manager->savePreset ("Alpha"));
@@ -262,9 +262,14 @@ namespace
 
         bar->handlePresetMenuResult (HeaderBar::firstPresetItemId + 2, atOpening); // outside the copied list
         bar->handlePresetMenuResult (0, atOpening);
+
+        // A preset without parameters still becomes current with its view state, and is announced.
+        bar->handlePresetMenuResult (HeaderBar::firstPresetItemId, manager->getPresetList());
+        EXPECT_EQ (manager->currentPresetName, "0 First");
+
         bar->handlePresetMenuResult (HeaderBar::initItemId, atOpening);
         EXPECT_EQ (bar->getPresetPill().getButtonText(), "Init");
-        EXPECT_EQ (loadedNames, juce::StringArray ({"Alpha", "Init"}));
+        EXPECT_EQ (loadedNames, juce::StringArray ({"Alpha", "0 First", "Init"}));
 
         int saves = 0;
         bar->onSavePreset = [&] { ++saves; };

@@ -101,7 +101,7 @@ namespace
         setRaw (ParamIds::gain, 3.0f);
         ASSERT_TRUE (manager->savePreset ("Bass"));
         setRaw (ParamIds::gain, 0.0f);
-        ASSERT_TRUE (manager->loadPreset (entry ("Bass")));
+        ASSERT_TRUE (manager->loadPreset (entry ("Bass")).parametersApplied);
         EXPECT_FLOAT_EQ (raw (ParamIds::gain), 3.0f) << "the second save replaced the first";
 
         // "Init" is a name like any other on disk, listed beside the built-in one.
@@ -207,8 +207,8 @@ namespace
             {"view change undone", [this] { view.setProperty (StateIds::vScale, 1, nullptr); }, "Mine", false},
             {"parameter moved", [this] { setRaw (ParamIds::dryWet, 40.0f); }, "Mine", true},
             {"failed save", [this] { EXPECT_FALSE (manager->savePreset ("a/b")); }, "Mine", true},
-            {"load of a file that does not parse", [this] { EXPECT_FALSE (manager->loadPreset (entry ("Broken"))); },
-             "Mine", true},
+            {"load of a file that does not parse",
+             [this] { EXPECT_FALSE (manager->loadPreset (entry ("Broken")).becameCurrent); }, "Mine", true},
             {"delete of another preset", [this] { EXPECT_TRUE (manager->deletePreset (entry ("Other"))); }, "Mine",
              true},
             {"delete of the current preset", [this] { EXPECT_TRUE (manager->deletePreset (entry ("Mine"))); }, "Init",
@@ -216,7 +216,7 @@ namespace
             {"load Init", [this] { manager->loadInit(); }, "Init", false},
             {"save again", [this] { EXPECT_TRUE (manager->savePreset ("Mine")); }, "Mine", false},
             {"parameter moved again", moveGainFromAnotherThread, "Mine", true},
-            {"load", [this] { EXPECT_TRUE (manager->loadPreset (entry ("Mine"))); }, "Mine", false},
+            {"load", [this] { EXPECT_TRUE (manager->loadPreset (entry ("Mine")).parametersApplied); }, "Mine", false},
             {"name set from the host", [this] { manager->setCurrentPresetName ("FromHost"); }, "FromHost", false},
             {"empty name set", [this] { manager->setCurrentPresetName ({}); }, "Init", false},
         };
@@ -281,7 +281,7 @@ namespace
         {
             setRaw (ParamIds::gain, 0.0f);
             writePreset ("Case", c.xml);
-            EXPECT_TRUE (manager->loadPreset (entry ("Case"))) << c.what;
+            EXPECT_TRUE (manager->loadPreset (entry ("Case")).parametersApplied) << c.what;
             EXPECT_FLOAT_EQ (raw (ParamIds::gain), -4.0f) << c.what;
 
             ASSERT_TRUE (applied.isValid()) << c.what;
@@ -315,7 +315,7 @@ namespace
         {
             const char* what;
             juce::String xml;
-            bool loaded; // the result of loadPreset
+            bool loaded; // parameters applied
             bool becomesCurrent;
             float expectedGain;
         };
@@ -328,7 +328,7 @@ namespace
             {"NaN upper case", gainParam ("NaN"), true, true, before},
             {"+inf", gainParam ("inf"), true, true, before},
             {"-inf", gainParam ("-inf"), true, true, before},
-            {"beyond float", gainParam ("1e39"), true, true, before},
+            {"finite beyond float: clamped", gainParam ("1e39"), true, true, 12.0f},
             {"exponent of eleven digits", gainParam ("1e99999999999"), true, true, before},
             // The parameter tree takes a value from any child that carries the parameter's id.
             {"NaN under another element name",
@@ -357,7 +357,8 @@ namespace
             // A stricter input check may refuse the deep file outright; either way it must not load NaN.
             if (juce::String (c.what) != "deep nesting")
             {
-                EXPECT_EQ (loaded, c.loaded) << c.what;
+                EXPECT_EQ (loaded.parametersApplied, c.loaded) << c.what;
+                EXPECT_EQ (loaded.becameCurrent, c.becomesCurrent) << c.what;
                 EXPECT_EQ (manager->currentPresetName, c.becomesCurrent ? "Hostile" : "Before") << c.what;
             }
 
@@ -388,7 +389,7 @@ namespace
                             "<PARAM id=\"dryWet\" value=\"25\"/>"
                             "</Parameters></Preset>");
 
-        EXPECT_TRUE (manager->loadPreset (entry ("Nan")));
+        EXPECT_TRUE (manager->loadPreset (entry ("Nan")).parametersApplied);
         EXPECT_EQ (raw (ParamIds::bypass), 1.0f);
         EXPECT_EQ (raw (ParamIds::testSignalType), 2.0f);
         EXPECT_NEAR (raw (ParamIds::testSignalFreq), 440.0f, 0.5f);
