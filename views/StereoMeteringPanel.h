@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/IAudioDataSink.h"
+#include "ui/FigureText.h"
 #include "ui/HintManager.h"
 #include "views/AudioVisualizerBase.h"
 
@@ -55,6 +56,8 @@ public:
     void mouseExit (const juce::MouseEvent& e) override;
 
     float getCorrelation() const noexcept { return correlation; }
+    /** The correlation figure as the panel prints it. */
+    juce::String getCorrelationText() const { return FigureText::format (correlation, 2); }
     const std::array<float, numBands>& getBandWidths() const noexcept { return bandWidths; }
     const juce::Image& getGoniometerImage() const noexcept { return goniometerImage; }
     juce::Rectangle<int> getGoniometerBounds() const noexcept { return goniometerBounds; }
