@@ -2,6 +2,7 @@
 #include "editor/VornalisAudioProcessorEditor.h"
 #include "engine/ParameterLayout.h"
 #include "engine/PluginState.h"
+#include "engine/SampleRateLimits.h"
 
 namespace
 {
@@ -51,6 +52,10 @@ const juce::String VornalisAudioProcessor::getName() const
 
 void VornalisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    // An absurd rate changes nothing: the engine and the views keep the last usable one.
+    if (!SampleRateLimits::isUsable (sampleRate))
+        return;
+
     dsp.prepare (
         {sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock), (juce::uint32) getTotalNumInputChannels()});
     testSignal.prepare (sampleRate);
@@ -94,6 +99,9 @@ void VornalisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         renderTestSignal (mainInput);
     }
 
+    // The host's rate as it reported it; prepareToPlay refused it if it is absurd.
+    const double sampleRate = getSampleRate();
+    const bool rateUsable = SampleRateLimits::isUsable (sampleRate);
     double ppqAtBlockEnd = 0.0;
     bool isPlaying = false;
     if (auto* playHead = getPlayHead())
@@ -103,9 +111,10 @@ void VornalisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
             if (auto bpm = position->getBpm())
             {
                 hostBpm.store (*bpm, std::memory_order_relaxed);
-                // No rate before the first prepare: the position stays 0 rather than infinite.
-                if (auto ppq = position->getPpqPosition(); ppq.hasValue() && getSampleRate() > 0.0)
-                    ppqAtBlockEnd = numSamples * *bpm / (getSampleRate() * 60.0) + *ppq;
+                // No usable rate (none before the first prepare): the position stays 0 rather than
+                // infinite or NaN.
+                if (auto ppq = position->getPpqPosition(); ppq.hasValue() && rateUsable)
+                    ppqAtBlockEnd = numSamples * *bpm / (sampleRate * 60.0) + *ppq;
             }
             isPlaying = position->getIsPlaying();
         }
@@ -120,7 +129,7 @@ void VornalisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     const auto elapsedMs = (double) (juce::Time::getHighResolutionTicks() - startTicks) /
                            (double) juce::Time::getHighResolutionTicksPerSecond() * 1000.0;
-    performanceStats.update (elapsedMs, getSampleRate(), numSamples);
+    performanceStats.update (elapsedMs, rateUsable ? sampleRate : 0.0, numSamples);
 }
 
 void VornalisAudioProcessor::renderTestSignal (juce::AudioBuffer<float>& mainInput)
