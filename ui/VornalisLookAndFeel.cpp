@@ -116,7 +116,7 @@ void VornalisLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button&
 void VornalisLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     g.setFont (makeMonoBoldFont (14.0f));
-    g.setColour (readableText (accent, ThemeColours::controlBackground)); // the light accent is too faint
+    g.setColour (readableText (accent, ThemeColours::controlBackground)); // the Dark and Light accents are too faint
     g.drawFittedText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, 1);
 }
 
