@@ -411,14 +411,27 @@ void VornalisAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
     if (calibrationPanel != nullptr)
         calibrationPanel->setBounds (x, whole.getY() + overlayTopPx, overlayWidthPx, calibrationHeightPx);
 
-    performanceDisplay.setBounds (whole.getX() + fullWidth - performanceRightInsetPx, whole.getY() + performanceTopPx,
-                                  performanceWidthPx, performanceHeightPx);
+    // Where it hides no control: in the header's free space left of the preset pill, or, in full
+    // screen where there is no header, over the bottom-left corner of the view's axes.
+    if (!fullscreen && headerBar != nullptr)
+        performanceDisplay.setBounds (headerBar->getX() + headerBar->getPresetPill().getX() - performanceGapPx -
+                                          performanceWidthPx,
+                                      whole.getY() + performanceTopPx, performanceWidthPx, performanceHeightPx);
+    else
+        performanceDisplay.setBounds (whole.getX() + performanceTopPx,
+                                      hintBar.getY() - performanceTopPx - performanceHeightPx, performanceWidthPx,
+                                      performanceHeightPx);
 }
 
 void VornalisAudioProcessorEditor::refreshColours()
 {
     lookAndFeel->lookAndFeel.applyThemeColours();
+
+    if (headerBar != nullptr)
+        headerBar->refreshColours();
+
     footerBar.refreshColours();
+    hintBar.refreshColours();
     spectrum.refreshColours();
     oscilloscope.refreshColours();
     syncTraceColours();
@@ -535,12 +548,23 @@ void VornalisAudioProcessorEditor::handleSavePresetResult (int result, const juc
     if (name.isEmpty())
         return;
 
-    if (!presetManager.savePreset (name))
+    // The name is checked before anything is written, so the box can say why it was refused.
+    const auto refusal = PresetManager::checkName (name);
+    const auto failed = "Could not save preset \"" + PresetManager::shortenedName (name) + "\": ";
+    juce::String message;
+
+    if (refusal.isNotEmpty())
+        message = failed + refusal + ".\n\n" + PresetManager::describeNameRules();
+    else if (!presetManager.savePreset (name))
+        message =
+            failed + "the file could not be written in " + presetManager.getPresetFolder().getFullPathName() + ".";
+
+    if (message.isNotEmpty())
     {
         const auto options = juce::MessageBoxOptions()
                                  .withIconType (juce::MessageBoxIconType::WarningIcon)
                                  .withTitle ("Save Preset")
-                                 .withMessage ("Could not save preset \"" + name + "\".")
+                                 .withMessage (message)
                                  .withButton ("OK")
                                  .withAssociatedComponent (this);
         auto keepLookAndFeel = lookAndFeel;

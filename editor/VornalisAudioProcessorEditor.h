@@ -53,7 +53,7 @@ public:
     static constexpr int overlayWidthPx = 380;
     static constexpr int preferenceHeightPx = 360;
     static constexpr int calibrationHeightPx = 380;
-    static constexpr int performanceRightInsetPx = 122;
+    static constexpr int performanceGapPx = 8; // between the display and the header's preset pill
     static constexpr int performanceTopPx = 2;
     static constexpr int performanceWidthPx = 120;
     static constexpr int performanceHeightPx = 34;

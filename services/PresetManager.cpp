@@ -59,11 +59,52 @@ juce::Array<PresetManager::PresetEntry> PresetManager::getPresetList() const
     return list;
 }
 
-juce::File PresetManager::getFileForName (const juce::String& trimmedName) const
+juce::String PresetManager::checkName (const juce::String& trimmedName)
 {
     // The name is the file name unchanged, so files saved earlier keep loading; only names that
-    // would leave the folder or address it are refused.
-    if (trimmedName.isEmpty() || trimmedName == "." || trimmedName == ".." || trimmedName.containsAnyOf ("/\\"))
+    // would leave the folder, address it or not fit a file name are refused.
+    if (trimmedName.isEmpty())
+        return "a preset name cannot be empty";
+
+    if (trimmedName.containsAnyOf ("/\\"))
+        return "a preset name cannot contain \"/\" or \"\\\"";
+
+    if (trimmedName == "." || trimmedName == "..")
+        return "a preset name cannot be \".\" or \"..\"";
+
+#if !JUCE_WINDOWS
+    if (trimmedName.startsWithChar ('~'))
+        return "a preset name cannot start with \"~\"";
+#endif
+
+    if (trimmedName.length() > maxNameLength)
+        return "a preset name can have at most " + juce::String (maxNameLength) + " characters, and this one has " +
+               juce::String (trimmedName.length());
+
+    return {};
+}
+
+juce::String PresetManager::describeNameRules()
+{
+    juce::StringArray rules{"have at most " + juce::String (maxNameLength) + " characters",
+                            "cannot contain \"/\" or \"\\\"", "cannot be \".\" or \"..\""};
+#if !JUCE_WINDOWS
+    rules.add ("cannot start with \"~\"");
+#endif
+    return "Preset names " + rules.joinIntoString (", ", 0, rules.size() - 1) + " and " + rules[rules.size() - 1] + ".";
+}
+
+juce::String PresetManager::shortenedName (const juce::String& name)
+{
+    if (name.length() <= maxNameLength)
+        return name;
+
+    return name.substring (0, maxNameLength - 1).trimEnd() + juce::String::charToString ((juce::juce_wchar) 0x2026);
+}
+
+juce::File PresetManager::getFileForName (const juce::String& trimmedName) const
+{
+    if (checkName (trimmedName).isNotEmpty())
         return {};
 
     const auto file = presetFolder.getChildFile (trimmedName + ".xml");

@@ -26,6 +26,12 @@ public:
     /** The built-in preset, also used by the header and the save dialog. */
     static constexpr const char* initPresetName = "Init";
 
+    /** The longest name a preset can be saved under, in characters. A name becomes a file name,
+        and JUCE writes through a temporary file named after it with about 17 characters more; 50
+        characters of up to 4 UTF-8 bytes each stay within the 255 bytes a file name may have on
+        every file system the product runs on, and well inside Windows' 260-character paths. */
+    static constexpr int maxNameLength = 50;
+
     /** Preset > Parameters > PARAM is three deep; one level spare for a view state that gains
         children. */
     static constexpr InputCheck::Limits presetFileLimits{1u << 20, 4};
@@ -39,9 +45,20 @@ public:
     /** The preset files directly in the folder, sorted by name ignoring case. */
     juce::Array<PresetEntry> getPresetList() const;
 
-    /** Saves under the trimmed name. Refuses a blank name and one that would not name a file
-        directly in the preset folder (separators, "." or ".."); nothing is written then. */
+    /** Saves under the trimmed name. Refuses a name that checkName refuses; nothing is written then. */
     bool savePreset (const juce::String& name);
+
+    /** Why a trimmed name cannot be saved, as a clause for the user ("a preset name cannot ..."); empty
+        when it can. Refused: blank names, names longer than maxNameLength, and names that would not
+        name a file directly in the preset folder ("/" or "\", "." or "..", and outside Windows a
+        leading "~", which JUCE reads as the home folder). */
+    static juce::String checkName (const juce::String& trimmedName);
+
+    /** The rules checkName applies, as one sentence for the user. */
+    static juce::String describeNameRules();
+
+    /** The name as menus and messages show it: shortened to maxNameLength characters with "…". */
+    static juce::String shortenedName (const juce::String& name);
 
     struct LoadResult
     {

@@ -1135,7 +1135,7 @@ void SpectrumAnalyzer::renderScene (juce::Rectangle<int> area)
     }
 
     static constexpr const char* watermarks[]{"M/S", "L/R", "TRN"};
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x2e));
+    g.setColour (ThemeColours::textStrong.withAlpha ((juce::uint8) 0x2e)); // white vanished on the light theme
     g.setFont (watermarkFont);
     g.drawText (watermarks[channelMode == 1 || channelMode == 2 ? channelMode : 0],
                 juce::Rectangle<float> (P.getX(), P.getY(), P.getWidth(), 36.0f).toNearestInt(),

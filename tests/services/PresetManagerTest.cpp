@@ -144,6 +144,42 @@ namespace
         EXPECT_FALSE (juce::File ("~escape.xml").existsAsFile());
     }
 
+    // Names of up to 50 characters save whatever their characters (the temporary file JUCE writes
+    // through adds up to 17 to a file name of at most 255 bytes, so a name of about 240 bytes would
+    // fail in the write); longer ones are refused before anything is written, with the reason.
+    TEST_F (PresetManagerTest, NamesUpToTheLimitAlwaysSaveLongerOnesAreRefusedWithTheReason)
+    {
+        struct Case
+        {
+            const char* what;
+            juce::String name;
+            const char* refusal; // nullptr: saved
+        };
+
+        const auto emoji = juce::String::charToString ((juce::juce_wchar) 0x1f600); // four bytes in UTF-8
+        const Case cases[]{
+            {"50 four-byte characters", juce::String::repeatedString (emoji, PresetManager::maxNameLength), nullptr},
+            {"50 ASCII characters", juce::String::repeatedString ("b", PresetManager::maxNameLength), nullptr},
+            {"51 characters", juce::String::repeatedString ("c", 51),
+             "can have at most 50 characters, and this one has 51"},
+            {"243 characters", juce::String::repeatedString ("d", 243),
+             "can have at most 50 characters, and this one has 243"},
+            {"a separator", "Bass/Kick", "cannot contain \"/\" or \"\\\""},
+            {"the folder itself", "..", "cannot be \".\" or \"..\""},
+        };
+
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ (PresetManager::checkName (c.name),
+                       c.refusal == nullptr ? "" : juce::String ("a preset name ") + c.refusal)
+                << c.what;
+            EXPECT_EQ (manager->savePreset (c.name), c.refusal == nullptr) << c.what;
+            EXPECT_EQ (folder().getChildFile (c.name + ".xml").existsAsFile(), c.refusal == nullptr) << c.what;
+        }
+
+        EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2) << "nothing else written";
+    }
+
     TEST_F (PresetManagerTest, WritesTheDocumentedXml)
     {
         installView();
