@@ -16,7 +16,8 @@ function(vornalis_add_test_executable name)
         ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(${name} PRIVATE
         $<TARGET_PROPERTY:Vornalis,COMPILE_DEFINITIONS>
-        VORNALIS_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+        VORNALIS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        VORNALIS_TEST_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
     # Discovery at test time, so it runs with the test environment (display, sanitizer options).
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
     add_dependencies(vornalis_check ${name})

@@ -219,13 +219,7 @@ FooterBar::FooterBar (VornalisAudioProcessor& processorToUse, ISpectrumControls*
 
     setUpOutputPill (primaryPill, false);
     setUpOutputPill (secondaryPill, true);
-
-    forEachView (
-        [this] (IVisualizerControls& view)
-        {
-            view.setPrimaryVisible (primaryPill.getToggleState());
-            view.setSecondaryVisible (secondaryPill.getToggleState());
-        });
+    applyStoredTraceVisibility();
 
     processor.apvts.addParameterListener (ParamIds::outputPrimaryEnable, this);
     processor.apvts.addParameterListener (ParamIds::outputSecondaryEnable, this);
@@ -322,6 +316,8 @@ FooterBar::FooterBar (VornalisAudioProcessor& processorToUse, ISpectrumControls*
     {
         if (oscilloscope != nullptr && juce::isPositiveAndBelow (index, (int) std::size (verticalScaleValues)))
             oscilloscope->setVerticalScale (verticalScaleValues[index]);
+
+        processor.displayState.setProperty (StateIds::vScale, index, nullptr);
     };
     addAndMakeVisible (verticalScalePill);
 
@@ -330,6 +326,8 @@ FooterBar::FooterBar (VornalisAudioProcessor& processorToUse, ISpectrumControls*
     {
         if (oscilloscope != nullptr && juce::isPositiveAndBelow (index, timeDivisionItems.size()))
             oscilloscope->setTimeDivision (index);
+
+        processor.displayState.setProperty (StateIds::timeDivision, index, nullptr);
     };
     addAndMakeVisible (timeDivisionPill);
 
@@ -339,6 +337,8 @@ FooterBar::FooterBar (VornalisAudioProcessor& processorToUse, ISpectrumControls*
     {
         if (oscilloscope != nullptr)
             oscilloscope->setSpectralColouring (spectralPill.getToggleState());
+
+        processor.displayState.setProperty (StateIds::spectralColoring, spectralPill.getToggleState(), nullptr);
     };
     addAndMakeVisible (spectralPill);
 
@@ -369,7 +369,6 @@ void FooterBar::setUpOutputPill (ToggleButton& pill, bool secondary)
     pill.zoneWidthPx = outputZoneWidthPx;
 
     const auto& key = secondary ? StateIds::secondaryVisible : StateIds::primaryVisible;
-    pill.setToggleState ((bool) processor.displayState.getProperty (key, true), juce::dontSendNotification);
 
     pill.onClick = [this, &pill, secondary, key]
     {
@@ -392,6 +391,21 @@ void FooterBar::setUpOutputPill (ToggleButton& pill, bool secondary)
     (secondary ? secondaryOutputEnabled : primaryOutputEnabled).store (enabled, std::memory_order_relaxed);
     pill.setAudioEnabled (enabled);
     addAndMakeVisible (pill);
+}
+
+void FooterBar::applyStoredTraceVisibility()
+{
+    const auto primary = (bool) processor.displayState.getProperty (StateIds::primaryVisible, true);
+    const auto secondary = (bool) processor.displayState.getProperty (StateIds::secondaryVisible, true);
+    primaryPill.setToggleState (primary, juce::dontSendNotification);
+    secondaryPill.setToggleState (secondary, juce::dontSendNotification);
+
+    forEachView (
+        [primary, secondary] (IVisualizerControls& view)
+        {
+            view.setPrimaryVisible (primary);
+            view.setSecondaryVisible (secondary);
+        });
 }
 
 void FooterBar::forEachView (const std::function<void (IVisualizerControls&)>& action)

@@ -57,6 +57,10 @@ public:
     /** Relabels MID/SIDE and hands the mode to both views, the DSP and the "Display" tree. */
     void applyChannelMode (int mode);
 
+    /** MID and SIDE shown as the "Display" tree holds them (shown when absent): at construction
+        and after a restore replaced the tree. */
+    void applyStoredTraceVisibility();
+
     void setHintManager (HintManager* manager);
     void refreshColours();
     void setSidechainAvailable (bool available);

@@ -1,5 +1,7 @@
 #include "editor/HeaderBar.h"
 
+#include "ui/ControlLook.h"
+#include "ui/MonoFonts.h"
 #include "ui/ThemeColours.h"
 #include "ui/VornalisLnfHolder.h"
 
@@ -71,12 +73,25 @@ void HeaderBar::refreshPresetName()
     if (presetManager == nullptr)
         return;
 
-    auto text = presetManager->currentPresetName;
+    showPresetName (presetManager->currentPresetName, presetManager->isModified());
+}
 
-    if (presetManager->isModified())
-        text << "*";
+void HeaderBar::showPresetName (const juce::String& name, bool modified)
+{
+    if (name == presetName && modified == presetModified)
+        return;
 
-    presetPill.setButtonText (text);
+    presetName = name;
+    presetModified = modified;
+    updatePresetPillText();
+}
+
+void HeaderBar::updatePresetPillText()
+{
+    const juce::String marker (presetModified ? "*" : "");
+    const auto font = makeMonoBoldFont (pillFontHeightPx);
+    const auto width = (float) presetPill.getWidth() - 2.0f * presetTextPaddingPx - font.getStringWidthFloat (marker);
+    presetPill.setButtonText (ControlLook::elide (presetName, font, width) + marker);
 }
 
 void HeaderBar::setHintManager (HintManager* manager)
@@ -100,6 +115,15 @@ void HeaderBar::setUpdateAvailable (bool available, const juce::String& version)
     repaint();
 }
 
+void HeaderBar::refreshColours()
+{
+    for (auto* pill : {&presetPill, &calibrationPill, &settingsPill, &helpPill})
+    {
+        pill->colour = ThemeColours::textMuted;
+        pill->repaint();
+    }
+}
+
 juce::PopupMenu HeaderBar::buildPresetMenu (const juce::Array<PresetManager::PresetEntry>& list,
                                             const juce::String& currentName, bool modified)
 {
@@ -108,13 +132,15 @@ juce::PopupMenu HeaderBar::buildPresetMenu (const juce::Array<PresetManager::Pre
     menu.addSeparator();
 
     for (int i = 0; i < list.size(); ++i)
-        menu.addItem (firstPresetItemId + i, list[i].name, true, list[i].name == currentName && !modified);
+        menu.addItem (firstPresetItemId + i, PresetManager::shortenedName (list[i].name), true,
+                      list[i].name == currentName && !modified);
 
     if (!list.isEmpty())
         menu.addSeparator();
 
     menu.addItem (saveItemId, "Save Preset...");
-    menu.addItem (deleteItemId, "Delete \"" + currentName + "\"", currentName != PresetManager::initPresetName, false);
+    menu.addItem (deleteItemId, "Delete \"" + PresetManager::shortenedName (currentName) + "\"",
+                  currentName != PresetManager::initPresetName, false);
     return menu;
 }
 
@@ -176,11 +202,12 @@ void HeaderBar::handlePresetMenuResult (int result, const juce::Array<PresetMana
     else if (result >= firstPresetItemId && result - firstPresetItemId < list.size())
     {
         const auto entry = list.getReference (result - firstPresetItemId);
-        // A file that vanished or does not parse is not announced as loaded.
+        // A file that vanished or does not parse is not announced; one that holds only a view state
+        // still became the current preset.
         const auto loaded = presetManager->loadPreset (entry);
         refreshPresetName();
 
-        if (loaded && onPresetLoaded != nullptr)
+        if (loaded.becameCurrent && onPresetLoaded != nullptr)
             onPresetLoaded (entry.name);
     }
     else if (result == saveItemId)
@@ -298,6 +325,7 @@ void HeaderBar::resized()
     row.items.add (juce::FlexItem ((float) iconGapPx, (float) itemHeightPx));
     row.items.add (item (helpPill, (float) iconPillWidthPx));
     row.performLayout (getLocalBounds());
+    updatePresetPillText();
 }
 
 void HeaderBar::mouseEnter (const juce::MouseEvent& e)

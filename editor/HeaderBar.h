@@ -25,6 +25,7 @@ public:
     static constexpr float pillFontHeightPx = 14.0f;
     static constexpr float badgeSizePx = 6.0f;
     static constexpr int helpMenuMinWidthPx = 160;
+    static constexpr float presetTextPaddingPx = 6.0f;
 
     // Preset menu item ids.
     static constexpr int initItemId = 1;
@@ -47,18 +48,26 @@ public:
     std::function<void()> onCheckForUpdates;
     std::function<void()> onOpenManual;
     std::function<void()> onSavePreset;
-    /** Only after a load that succeeded. */
+    /** After every load that made the preset current, "Init" included. */
     std::function<void (const juce::String& name)> onPresetLoaded;
 
     void setPresetManager (PresetManager* manager);
     void refreshPresetName();
+    /** Shows a name on the preset pill, on one line: a name too wide for the pill is elided with
+        "…", keeping the "*" that marks a modified preset. */
+    void showPresetName (const juce::String& name, bool modified);
     void setHintManager (HintManager* manager);
     void setUpdateAvailable (bool available, const juce::String& version);
+
+    /** The pills keep a copy of their tint: the editor calls this after every theme change. */
+    void refreshColours();
 
     bool isUpdateAvailable() const noexcept { return updateAvailable; }
     const juce::String& getLatestVersion() const noexcept { return latestVersion; }
 
-    /** The preset menu for a list as copied when it opens; no popup is involved. */
+    /** The preset menu for a list as copied when it opens; no popup is involved. Names longer than
+        a saved name can be are elided with "…", so a long file name cannot widen the menu beyond
+        the window. */
     static juce::PopupMenu buildPresetMenu (const juce::Array<PresetManager::PresetEntry>& list,
                                             const juce::String& currentName, bool modified);
     juce::PopupMenu buildHelpMenu() const;
@@ -85,6 +94,7 @@ public:
     Logo& getLogo() noexcept { return logo; }
 
 private:
+    void updatePresetPillText();
     void confirmDelete (const PresetManager::PresetEntry& entry);
     static void deleteConfirmed (juce::Component::SafePointer<HeaderBar> bar, const PresetManager::PresetEntry& entry,
                                  int result);
@@ -95,6 +105,8 @@ private:
     HintManager* hintManager = nullptr;
     HintManager::HintHandle hoverHint;
     bool updateAvailable = false;
+    juce::String presetName{PresetManager::initPresetName};
+    bool presetModified = false;
 
     Logo logo;
     PillButton presetPill;

@@ -19,11 +19,9 @@ HintBar::HintBar()
     setInterceptsMouseClicks (false, true);
 
     for (auto* pill : {&fftPill, &overlapPill, &decayPill, &slopePill})
-    {
-        pill->colour = ThemeColours::accent;
-        pill->repaint();
         addAndMakeVisible (*pill);
-    }
+
+    refreshColours();
 
     for (auto& divider : dividers)
         addAndMakeVisible (divider);
@@ -32,6 +30,15 @@ HintBar::HintBar()
 }
 
 HintBar::~HintBar() = default;
+
+void HintBar::refreshColours()
+{
+    for (auto* pill : {&fftPill, &overlapPill, &decayPill, &slopePill})
+    {
+        pill->colour = ThemeColours::accent;
+        pill->repaint();
+    }
+}
 
 void HintBar::setHint (const juce::String& key, const juce::String& description)
 {

@@ -31,6 +31,9 @@ public:
     void setHint (const juce::String& key, const juce::String& description);
     void setControlsVisible (bool visible);
 
+    /** The pills keep a copy of the accent colour: the editor calls this after every theme change. */
+    void refreshColours();
+
     const juce::String& getHintKey() const noexcept { return hintKey; }
     const juce::String& getHintDescription() const noexcept { return hintDescription; }
 

@@ -484,9 +484,10 @@ void PreferencePanel::applyControlColours()
         box->setColour (juce::ComboBox::outlineColourId, juce::Colour());
     }
 
-    juce::Slider* sliders[]{&minDbSlider,        &maxDbSlider,       &minFrequencySlider,
-                            &maxFrequencySlider, &transientSlider,   &refLineSliders[0],
-                            &refLineSliders[1],  &refLineSliders[2], &refLineSliders[3]};
+    // Brightness too: a slider's value box is a label that copies its colours only when they are set.
+    juce::Slider* sliders[]{&minDbSlider,       &maxDbSlider,      &minFrequencySlider, &maxFrequencySlider,
+                            &transientSlider,   &brightnessSlider, &refLineSliders[0],  &refLineSliders[1],
+                            &refLineSliders[2], &refLineSliders[3]};
 
     for (auto* slider : sliders)
     {
@@ -503,6 +504,12 @@ void PreferencePanel::applyControlColours()
         editor.applyFontToAllText (font);
         editor.setFont (font);
     }
+
+    for (auto& pill : tabPills)
+        pill->colour = ThemeColours::textMuted;
+
+    for (auto* pill : {savePill.get(), cancelPill.get(), resetPill.get()})
+        pill->colour = ThemeColours::textMuted;
 
     for (auto& row : keyRows)
     {

@@ -185,6 +185,7 @@ VornalisAudioProcessorEditor::VornalisAudioProcessorEditor (VornalisAudioProcess
         presetManager.setCurrentPresetName (processorRef.displayState[StateIds::presetName].toString());
 
     presetManager.applyUiState = [this] (const juce::ValueTree& state) { applyDisplayState (state); };
+    presetManager.onCurrentPresetChanged = [this] { storePresetName(); };
 
     headerBar->setPresetManager (&presetManager);
     installHeaderCallbacks();
@@ -254,6 +255,11 @@ VornalisAudioProcessorEditor::VornalisAudioProcessorEditor (VornalisAudioProcess
     installShortcutCallbacks();
     loadKeyRemaps (shortcuts.keyCodes);
 
+    // From here on the tree holds what is shown, so a host that saves now stores this view.
+    storeViewSettings();
+    storePresetName();
+    processorRef.displayState.addListener (this);
+
     startTimer (timerIntervalMs);
 }
 
@@ -267,17 +273,19 @@ VornalisAudioProcessorEditor::~VornalisAudioProcessorEditor()
     if (auto* window = keyWindow.getComponent())
         window->removeKeyListener (this);
 
+    processorRef.displayState.removeListener (this);
+
     processorRef.updateChecker.setOnCheckComplete ({});
 
-    if (presetManager.getUiState)
-    {
-        processorRef.displayState = presetManager.getUiState();
-        processorRef.displayState.setProperty (StateIds::presetName, presetManager.currentPresetName, nullptr);
-    }
+    // The tree follows every change already; writing into it (never replacing it) keeps what a
+    // restore or the footer put there.
+    storeViewSettings();
+    storePresetName();
 
     presetManager.getUiState = nullptr;
     presetManager.applyUiState = nullptr;
     presetManager.onParametersLoaded = nullptr;
+    presetManager.onCurrentPresetChanged = nullptr;
 
     // From here on the audio thread reaches no view: removal waits for a hand-over in progress.
     processorRef.setGhostDataSink (nullptr);
@@ -409,14 +417,27 @@ void VornalisAudioProcessorEditor::layoutContent (juce::Rectangle<int> area)
     if (calibrationPanel != nullptr)
         calibrationPanel->setBounds (x, whole.getY() + overlayTopPx, overlayWidthPx, calibrationHeightPx);
 
-    performanceDisplay.setBounds (whole.getX() + fullWidth - performanceRightInsetPx, whole.getY() + performanceTopPx,
-                                  performanceWidthPx, performanceHeightPx);
+    // Where it hides no control: in the header's free space left of the preset pill, or, in full
+    // screen where there is no header, over the bottom-left corner of the view's axes.
+    if (!fullscreen && headerBar != nullptr)
+        performanceDisplay.setBounds (headerBar->getX() + headerBar->getPresetPill().getX() - performanceGapPx -
+                                          performanceWidthPx,
+                                      whole.getY() + performanceTopPx, performanceWidthPx, performanceHeightPx);
+    else
+        performanceDisplay.setBounds (whole.getX() + performanceTopPx,
+                                      hintBar.getY() - performanceTopPx - performanceHeightPx, performanceWidthPx,
+                                      performanceHeightPx);
 }
 
 void VornalisAudioProcessorEditor::refreshColours()
 {
     lookAndFeel->lookAndFeel.applyThemeColours();
+
+    if (headerBar != nullptr)
+        headerBar->refreshColours();
+
     footerBar.refreshColours();
+    hintBar.refreshColours();
     spectrum.refreshColours();
     oscilloscope.refreshColours();
     syncTraceColours();
@@ -533,12 +554,23 @@ void VornalisAudioProcessorEditor::handleSavePresetResult (int result, const juc
     if (name.isEmpty())
         return;
 
-    if (!presetManager.savePreset (name))
+    // The name is checked before anything is written, so the box can say why it was refused.
+    const auto refusal = PresetManager::checkName (name);
+    const auto failed = "Could not save preset \"" + PresetManager::shortenedName (name) + "\": ";
+    juce::String message;
+
+    if (refusal.isNotEmpty())
+        message = failed + refusal + ".\n\n" + PresetManager::describeNameRules();
+    else if (!presetManager.savePreset (name))
+        message =
+            failed + "the file could not be written in " + presetManager.getPresetFolder().getFullPathName() + ".";
+
+    if (message.isNotEmpty())
     {
         const auto options = juce::MessageBoxOptions()
                                  .withIconType (juce::MessageBoxIconType::WarningIcon)
                                  .withTitle ("Save Preset")
-                                 .withMessage ("Could not save preset \"" + name + "\".")
+                                 .withMessage (message)
                                  .withButton ("OK")
                                  .withAssociatedComponent (this);
         auto keepLookAndFeel = lookAndFeel;
@@ -591,6 +623,7 @@ void VornalisAudioProcessorEditor::setViewMode (int mode)
         return;
 
     viewMode = mode;
+    processorRef.displayState.setProperty (StateIds::viewMode, mode, nullptr);
     trackEvent (AnalyticsEvent::viewModeChanged (mode));
     spectrum.setVisible (mode == 0);
     oscilloscope.setVisible (mode == 1);
@@ -776,8 +809,38 @@ juce::ValueTree VornalisAudioProcessorEditor::captureDisplayState()
     return tree;
 }
 
-void VornalisAudioProcessorEditor::applyDisplayState (const juce::ValueTree& state)
+void VornalisAudioProcessorEditor::storeViewSettings()
 {
+    // Only a value that differs notifies the tree's listeners.
+    const auto shown = captureDisplayState();
+
+    for (int i = 0; i < shown.getNumProperties(); ++i)
+    {
+        const auto key = shown.getPropertyName (i);
+        processorRef.displayState.setProperty (key, shown[key], nullptr);
+    }
+}
+
+void VornalisAudioProcessorEditor::storePresetName()
+{
+    processorRef.displayState.setProperty (StateIds::presetName, presetManager.currentPresetName, nullptr);
+}
+
+void VornalisAudioProcessorEditor::valueTreeRedirected (juce::ValueTree&)
+{
+    const auto restored = processorRef.displayState.createCopy();
+    applyDisplayState (restored);
+    footerBar.applyStoredTraceVisibility();
+    presetManager.setCurrentPresetName (restored[StateIds::presetName].toString());
+
+    if (headerBar != nullptr)
+        headerBar->refreshPresetName();
+}
+
+void VornalisAudioProcessorEditor::applyDisplayState (const juce::ValueTree& stateToApply)
+{
+    // A copy: applying writes into the processor's tree, which may be the one passed in.
+    const auto state = stateToApply.createCopy();
     auto& fft = static_cast<IFftSettings&> (spectrum);
     auto& scope = static_cast<IOscilloscopeControls&> (oscilloscope);
 
@@ -848,6 +911,8 @@ void VornalisAudioProcessorEditor::applyDisplayState (const juce::ValueTree& sta
         fft.setSlope (slope);
         hintBar.slopePill.setSelectedIndex (slopeIndex (slope));
     }
+
+    storeViewSettings();
 }
 
 void VornalisAudioProcessorEditor::applyAnalyzerIndex (DropdownPill& pill, int index)
@@ -864,6 +929,7 @@ void VornalisAudioProcessorEditor::applyAnalyzerIndex (DropdownPill& pill, int i
         fft.setSlope (slopes[juce::jlimit (0, 2, index)]);
 
     saveAnalyzerSettings (spectrum);
+    storeViewSettings();
 }
 
 void VornalisAudioProcessorEditor::syncAnalyzerPills()
@@ -978,6 +1044,7 @@ void VornalisAudioProcessorEditor::installShortcutCallbacks()
         const bool on = !footerBar.spectralPill.getToggleState();
         footerBar.spectralPill.setToggleState (on, juce::dontSendNotification);
         static_cast<IOscilloscopeControls&> (oscilloscope).setSpectralColouring (on);
+        storeViewSettings();
     };
     c.toggleSplitView = [this]
     {

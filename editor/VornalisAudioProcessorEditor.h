@@ -33,7 +33,8 @@
 class VornalisAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                            public juce::KeyListener,
                                            private juce::Timer,
-                                           private juce::FocusChangeListener
+                                           private juce::FocusChangeListener,
+                                           private juce::ValueTree::Listener
 {
 public:
     // Sizes in content-root units, before the UI scale.
@@ -55,7 +56,7 @@ public:
     static constexpr int overlayWidthPx = 380;
     static constexpr int preferenceHeightPx = 360;
     static constexpr int calibrationHeightPx = 380;
-    static constexpr int performanceRightInsetPx = 122;
+    static constexpr int performanceGapPx = 8; // between the display and the header's preset pill
     static constexpr int performanceTopPx = 2;
     static constexpr int performanceWidthPx = 120;
     static constexpr int performanceHeightPx = 34;
@@ -140,6 +141,11 @@ private:
     void takeFocusOnFirstShow();
     void takeFocusBack();
     void listenToWindowKeys();
+    /** A restore replaced the processor's "Display" tree: show it (message thread). */
+    void valueTreeRedirected (juce::ValueTree& tree) override;
+    /** The view settings into the processor's "Display" tree, keeping keys others wrote there. */
+    void storeViewSettings();
+    void storePresetName();
     void installShortcutCallbacks();
     void installHeaderCallbacks();
     void closePreferencePanel();

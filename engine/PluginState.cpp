@@ -35,29 +35,6 @@ namespace
         return InputCheck::parseXml (text, length, stateLimits);
     }
 
-    // Every restored value is a finite number inside its parameter's range; anything else keeps
-    // the parameter's current value rather than reaching the host or the DSP.
-    void sanitiseParameterValues (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& parameters)
-    {
-        static const juce::Identifier idKey{"id"};
-        static const juce::Identifier valueKey{"value"};
-
-        for (auto child : parameters)
-        {
-            auto* parameter = apvts.getParameter (child[idKey].toString());
-            if (parameter == nullptr || !child.hasProperty (valueKey))
-                continue;
-
-            const auto range = parameter->getNormalisableRange();
-            const auto value = InputCheck::parseNumber (child[valueKey].toString());
-
-            if (value.has_value() && *value >= range.start && *value <= range.end)
-                child.setProperty (valueKey, *value, nullptr);
-            else
-                child.setProperty (valueKey, (double) parameter->convertFrom0to1 (parameter->getValue()), nullptr);
-        }
-    }
-
     void makeTextsStorable (juce::ValueTree tree)
     {
         for (int i = 0; i < tree.getNumProperties(); ++i)
@@ -75,6 +52,29 @@ namespace
             makeTextsStorable (child);
     }
 } // namespace
+
+void sanitiseParameterValues (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& parameters)
+{
+    static const juce::Identifier idKey{"id"};
+    static const juce::Identifier valueKey{"value"};
+
+    // Any child carrying an id, whatever its element name: the parameter tree reads them all.
+    for (auto child : parameters)
+    {
+        auto* parameter = apvts.getParameter (child[idKey].toString());
+        if (parameter == nullptr || !child.hasProperty (valueKey))
+            continue;
+
+        const auto range = parameter->getNormalisableRange();
+        const auto value = InputCheck::parseNumber (child[valueKey].toString().trim());
+
+        // Held to the range in double: a float cast first would turn 1e39 into infinity.
+        if (value.has_value())
+            child.setProperty (valueKey, juce::jlimit ((double) range.start, (double) range.end, *value), nullptr);
+        else
+            child.setProperty (valueKey, (double) parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+    }
+}
 
 void sanitiseDisplayNumbers (juce::ValueTree& display)
 {

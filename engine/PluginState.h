@@ -29,6 +29,12 @@ namespace StateIds
 void saveState (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& displayState,
                 juce::MemoryBlock& destination);
 
+// Makes every value of a restored "Parameters" tree (host state, presets) one its parameter can
+// take: a finite number is held to the parameter's range, as the parameter tree itself does and
+// as states from other versions rely on; a value that is not a finite number, or not a number at
+// all, keeps the parameter's current value rather than reaching the host or the DSP.
+void sanitiseParameterValues (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& parameters);
+
 // Reads the "Display" tree's numbers once, strictly, for every path that restores one (host
 // state, presets): they reach JUCE's number readers, which overflow on long digit runs, and int
 // and float casts wherever the editor reads them. One that is not a number its reader can hold is

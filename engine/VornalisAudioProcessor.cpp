@@ -2,6 +2,7 @@
 #include "editor/VornalisAudioProcessorEditor.h"
 #include "engine/ParameterLayout.h"
 #include "engine/PluginState.h"
+#include "engine/SampleRateLimits.h"
 
 namespace
 {
@@ -37,6 +38,9 @@ VornalisAudioProcessor::VornalisAudioProcessor()
 
     analytics = std::make_unique<AnalyticsManager>();
     updateChecker.checkIfDue();
+
+    publishedDisplay = displayState.createCopy();
+    displayState.addListener (this);
 }
 
 VornalisAudioProcessor::~VornalisAudioProcessor() = default;
@@ -48,6 +52,10 @@ const juce::String VornalisAudioProcessor::getName() const
 
 void VornalisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    // An absurd rate changes nothing: the engine and the views keep the last usable one.
+    if (!SampleRateLimits::isUsable (sampleRate))
+        return;
+
     dsp.prepare (
         {sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock), (juce::uint32) getTotalNumInputChannels()});
     testSignal.prepare (sampleRate);
@@ -91,6 +99,9 @@ void VornalisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         renderTestSignal (mainInput);
     }
 
+    // The host's rate as it reported it; prepareToPlay refused it if it is absurd.
+    const double sampleRate = getSampleRate();
+    const bool rateUsable = SampleRateLimits::isUsable (sampleRate);
     double ppqAtBlockEnd = 0.0;
     bool isPlaying = false;
     if (auto* playHead = getPlayHead())
@@ -100,9 +111,10 @@ void VornalisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
             if (auto bpm = position->getBpm())
             {
                 hostBpm.store (*bpm, std::memory_order_relaxed);
-                // No rate before the first prepare: the position stays 0 rather than infinite.
-                if (auto ppq = position->getPpqPosition(); ppq.hasValue() && getSampleRate() > 0.0)
-                    ppqAtBlockEnd = numSamples * *bpm / (getSampleRate() * 60.0) + *ppq;
+                // No usable rate (none before the first prepare): the position stays 0 rather than
+                // infinite or NaN.
+                if (auto ppq = position->getPpqPosition(); ppq.hasValue() && rateUsable)
+                    ppqAtBlockEnd = numSamples * *bpm / (sampleRate * 60.0) + *ppq;
             }
             isPlaying = position->getIsPlaying();
         }
@@ -117,7 +129,7 @@ void VornalisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     const auto elapsedMs = (double) (juce::Time::getHighResolutionTicks() - startTicks) /
                            (double) juce::Time::getHighResolutionTicksPerSecond() * 1000.0;
-    performanceStats.update (elapsedMs, getSampleRate(), numSamples);
+    performanceStats.update (elapsedMs, rateUsable ? sampleRate : 0.0, numSamples);
 }
 
 void VornalisAudioProcessor::renderTestSignal (juce::AudioBuffer<float>& mainInput)
@@ -191,13 +203,92 @@ void VornalisAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void VornalisAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    saveState (apvts, displayState, destData);
+    juce::ValueTree display;
+
+    {
+        const juce::ScopedLock lock (displayLock);
+        display = publishedDisplay.createCopy();
+    }
+
+    saveState (apvts, display, destData);
 }
 
 void VornalisAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (restoreState (apvts, displayState, data, sizeInBytes) && parameterListener != nullptr)
+    // The restore fills a tree of its own; an older state's "DisplaySettings" keeps its name.
+    juce::ValueTree display;
+
+    {
+        const juce::ScopedLock lock (displayLock);
+        display = juce::ValueTree (publishedDisplay.getType());
+    }
+
+    const auto empty = display;
+    const auto parametersRestored = restoreState (apvts, display, data, sizeInBytes);
+
+    if (display != empty)
+        adoptRestoredDisplay (display);
+
+    if (parametersRestored && parameterListener != nullptr)
         parameterListener->pushAllParameters();
+}
+
+void VornalisAudioProcessor::adoptRestoredDisplay (juce::ValueTree restored)
+{
+    {
+        const juce::ScopedLock lock (displayLock);
+        publishedDisplay = restored.createCopy();
+        pendingDisplay = restored;
+    }
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        handleAsyncUpdate();
+    else
+        triggerAsyncUpdate();
+}
+
+void VornalisAudioProcessor::handleAsyncUpdate()
+{
+    juce::ValueTree restored;
+
+    {
+        const juce::ScopedLock lock (displayLock);
+        std::swap (restored, pendingDisplay);
+    }
+
+    // Listeners of displayState (an open editor) are redirected to the restored tree and show it.
+    if (restored.isValid())
+        displayState = restored;
+}
+
+void VornalisAudioProcessor::publishDisplayState()
+{
+    auto copy = displayState.createCopy();
+    const juce::ScopedLock lock (displayLock);
+
+    if (!pendingDisplay.isValid())
+        publishedDisplay = copy;
+}
+
+void VornalisAudioProcessor::valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&)
+{
+    publishDisplayState();
+}
+void VornalisAudioProcessor::valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&)
+{
+    publishDisplayState();
+}
+void VornalisAudioProcessor::valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int)
+{
+    publishDisplayState();
+}
+void VornalisAudioProcessor::valueTreeChildOrderChanged (juce::ValueTree&, int, int)
+{
+    publishDisplayState();
+}
+void VornalisAudioProcessor::valueTreeRedirected (juce::ValueTree&)
+{
+    publishDisplayState();
 }
 
 bool VornalisAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

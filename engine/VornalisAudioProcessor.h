@@ -17,7 +17,10 @@
 
 // The plug-in's processor. Members are public where the editor, the footer and the presets use
 // them directly; their declaration order is the reverse of the teardown the destructor relies on.
-class VornalisAudioProcessor final : public juce::AudioProcessor, public ILufsSource
+class VornalisAudioProcessor final : public juce::AudioProcessor,
+                                     public ILufsSource,
+                                     private juce::ValueTree::Listener,
+                                     private juce::AsyncUpdater
 {
 public:
     VornalisAudioProcessor();
@@ -61,6 +64,8 @@ public:
     void setGhostDataSink (IGhostDataSink* ghostSink);
 
     juce::AudioProcessorValueTreeState apvts;
+    // Message thread only: the editor and the footer write it as the view changes, a restore
+    // replaces it there. The host's state calls, on whatever thread, use a copy (see below).
     juce::ValueTree displayState;
     VornalisDSP dsp;
     std::unique_ptr<ParameterListener> parameterListener;
@@ -88,6 +93,27 @@ public:
 private:
     static BusesProperties makeBuses();
     void renderTestSignal (juce::AudioBuffer<float>& mainInput);
+
+    // Message thread: every change of displayState, or its replacement, is copied for the host.
+    void publishDisplayState();
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override;
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override;
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override;
+    void valueTreeRedirected (juce::ValueTree&) override;
+
+    // Any thread: a restored "Display" tree becomes the one the host saves at once, and
+    // displayState on the message thread (at once when called there).
+    void adoptRestoredDisplay (juce::ValueTree restored);
+    void handleAsyncUpdate() override;
+
+    // The host reads publishedDisplay and a restore replaces it, each under displayLock, which
+    // guards only these two trees and is never taken on the audio thread. While a restore waits
+    // for the message thread in pendingDisplay, changes to the older displayState are not
+    // published over it.
+    juce::CriticalSection displayLock;
+    juce::ValueTree publishedDisplay;
+    juce::ValueTree pendingDisplay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornalisAudioProcessor)
 };

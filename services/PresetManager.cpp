@@ -2,32 +2,13 @@
 
 #include "engine/PluginState.h"
 
-#include <cfloat>
-#include <cmath>
-
 namespace
 {
     const juce::Identifier presetTag{"Preset"};
-    const juce::Identifier idKey{"id"};
-    const juce::Identifier valueKey{"value"};
 
     /** The analyser keys: a preset that lacks one leaves the analyser's current setting alone. */
     const juce::Identifier* const analyserKeys[]{&StateIds::fftOrder, &StateIds::overlapFactor, &StateIds::curveDecay,
                                                  &StateIds::slope};
-
-    /** A plain decimal number that fits a float. JUCE would read "abc" as 0 and hand "nan" on to
-        the parameter unchecked, so anything else is not a value at all. */
-    bool isUsableValue (const juce::var& value)
-    {
-        if (value.isInt() || value.isInt64() || value.isDouble())
-        {
-            const auto v = (double) value;
-            return std::isfinite (v) && std::abs (v) <= FLT_MAX;
-        }
-
-        const auto v = InputCheck::parseNumber (value.toString().trim());
-        return v.has_value() && std::abs (*v) <= FLT_MAX;
-    }
 } // namespace
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree)
@@ -78,11 +59,52 @@ juce::Array<PresetManager::PresetEntry> PresetManager::getPresetList() const
     return list;
 }
 
-juce::File PresetManager::getFileForName (const juce::String& trimmedName) const
+juce::String PresetManager::checkName (const juce::String& trimmedName)
 {
     // The name is the file name unchanged, so files saved earlier keep loading; only names that
-    // would leave the folder or address it are refused.
-    if (trimmedName.isEmpty() || trimmedName == "." || trimmedName == ".." || trimmedName.containsAnyOf ("/\\"))
+    // would leave the folder, address it or not fit a file name are refused.
+    if (trimmedName.isEmpty())
+        return "a preset name cannot be empty";
+
+    if (trimmedName.containsAnyOf ("/\\"))
+        return "a preset name cannot contain \"/\" or \"\\\"";
+
+    if (trimmedName == "." || trimmedName == "..")
+        return "a preset name cannot be \".\" or \"..\"";
+
+#if !JUCE_WINDOWS
+    if (trimmedName.startsWithChar ('~'))
+        return "a preset name cannot start with \"~\"";
+#endif
+
+    if (trimmedName.length() > maxNameLength)
+        return "a preset name can have at most " + juce::String (maxNameLength) + " characters, and this one has " +
+               juce::String (trimmedName.length());
+
+    return {};
+}
+
+juce::String PresetManager::describeNameRules()
+{
+    juce::StringArray rules{"have at most " + juce::String (maxNameLength) + " characters",
+                            "cannot contain \"/\" or \"\\\"", "cannot be \".\" or \"..\""};
+#if !JUCE_WINDOWS
+    rules.add ("cannot start with \"~\"");
+#endif
+    return "Preset names " + rules.joinIntoString (", ", 0, rules.size() - 1) + " and " + rules[rules.size() - 1] + ".";
+}
+
+juce::String PresetManager::shortenedName (const juce::String& name)
+{
+    if (name.length() <= maxNameLength)
+        return name;
+
+    return name.substring (0, maxNameLength - 1).trimEnd() + juce::String::charToString ((juce::juce_wchar) 0x2026);
+}
+
+juce::File PresetManager::getFileForName (const juce::String& trimmedName) const
+{
+    if (checkName (trimmedName).isNotEmpty())
         return {};
 
     const auto file = presetFolder.getChildFile (trimmedName + ".xml");
@@ -125,44 +147,29 @@ bool PresetManager::savePreset (const juce::String& name)
     currentPresetName = trimmed;
     snapshot = uiState;
     modified.store (false, std::memory_order_relaxed);
+    announceCurrentPreset();
     return true;
 }
 
 juce::ValueTree PresetManager::sanitisedParameterState (const juce::ValueTree& loaded) const
 {
-    // A value that is not a finite number becomes the parameter's current one rather than reaching
-    // the DSP as NaN (dropping it would reset the parameter to its default); finite values are
-    // clamped by the parameter's range as usual.
+    // Under the tree's own type, whatever case the file spelt it in.
     juce::ValueTree result (parameters.state.getType());
     result.copyPropertiesFrom (loaded, nullptr);
 
     for (const auto& child : loaded)
-    {
-        auto copy = child.createCopy();
+        result.appendChild (child.createCopy(), nullptr);
 
-        // Whatever its element name: the parameter tree takes a value from any child carrying an id.
-        if (child.hasProperty (valueKey) && !isUsableValue (child[valueKey]))
-        {
-            const auto* current = parameters.getRawParameterValue (child[idKey].toString());
-
-            if (current == nullptr)
-                continue;
-
-            copy.setProperty (valueKey, current->load(), nullptr);
-        }
-
-        result.appendChild (copy, nullptr);
-    }
-
+    sanitiseParameterValues (parameters, result);
     return result;
 }
 
-bool PresetManager::loadPreset (const PresetEntry& entry)
+PresetManager::LoadResult PresetManager::loadPreset (const PresetEntry& entry)
 {
     const auto xml = InputCheck::parseXmlFile (entry.file, presetFileLimits);
 
     if (xml == nullptr)
-        return false;
+        return {};
 
     auto applied = false;
 
@@ -208,7 +215,8 @@ bool PresetManager::loadPreset (const PresetEntry& entry)
     snapshot = uiState;
     currentPresetName = entry.name;
     modified.store (false, std::memory_order_relaxed);
-    return applied;
+    announceCurrentPreset();
+    return {true, applied};
 }
 
 void PresetManager::loadInit()
@@ -225,6 +233,7 @@ void PresetManager::loadInit()
     currentPresetName = initPresetName;
     snapshot = uiState;
     modified.store (false, std::memory_order_relaxed);
+    announceCurrentPreset();
 }
 
 bool PresetManager::deletePreset (const PresetEntry& entry)
@@ -236,6 +245,7 @@ bool PresetManager::deletePreset (const PresetEntry& entry)
     {
         currentPresetName = initPresetName;
         snapshot = currentUiStateOrDefault();
+        announceCurrentPreset();
     }
 
     return true;
@@ -260,6 +270,13 @@ void PresetManager::setCurrentPresetName (const juce::String& name)
         snapshot = getUiState();
 
     modified.store (false, std::memory_order_relaxed);
+    announceCurrentPreset();
+}
+
+void PresetManager::announceCurrentPreset()
+{
+    if (onCurrentPresetChanged != nullptr)
+        onCurrentPresetChanged();
 }
 
 juce::ValueTree PresetManager::makeDefaultUiState()

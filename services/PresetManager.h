@@ -9,7 +9,7 @@
 
 /** Stores and restores presets: one XML file per preset in the per-user preset folder, holding the
     processor's parameter state and the editor's "Display" view state. Knows nothing of the editor:
-    the editor installs the three callbacks.
+    the editor installs the callbacks.
 
     Message thread only, except parameterValueChanged, which runs on whichever thread changed the
     parameter (host automation on the audio thread included).
@@ -26,6 +26,12 @@ public:
     /** The built-in preset, also used by the header and the save dialog. */
     static constexpr const char* initPresetName = "Init";
 
+    /** The longest name a preset can be saved under, in characters. A name becomes a file name,
+        and JUCE writes through a temporary file named after it with about 17 characters more; 50
+        characters of up to 4 UTF-8 bytes each stay within the 255 bytes a file name may have on
+        every file system the product runs on, and well inside Windows' 260-character paths. */
+    static constexpr int maxNameLength = 50;
+
     /** Preset > Parameters > PARAM is three deep; one level spare for a view state that gains
         children. */
     static constexpr InputCheck::Limits presetFileLimits{1u << 20, 4};
@@ -39,13 +45,30 @@ public:
     /** The preset files directly in the folder, sorted by name ignoring case. */
     juce::Array<PresetEntry> getPresetList() const;
 
-    /** Saves under the trimmed name. Refuses a blank name and one that would not name a file
-        directly in the preset folder (separators, "." or ".."); nothing is written then. */
+    /** Saves under the trimmed name. Refuses a name that checkName refuses; nothing is written then. */
     bool savePreset (const juce::String& name);
 
-    /** True when the preset's parameter state was applied. A file that does not parse changes
-        nothing; one without usable parameters still becomes current with its view state. */
-    bool loadPreset (const PresetEntry& entry);
+    /** Why a trimmed name cannot be saved, as a clause for the user ("a preset name cannot ..."); empty
+        when it can. Refused: blank names, names longer than maxNameLength, and names that would not
+        name a file directly in the preset folder ("/" or "\", "." or "..", and outside Windows a
+        leading "~", which JUCE reads as the home folder). */
+    static juce::String checkName (const juce::String& trimmedName);
+
+    /** The rules checkName applies, as one sentence for the user. */
+    static juce::String describeNameRules();
+
+    /** The name as menus and messages show it: shortened to maxNameLength characters with "…". */
+    static juce::String shortenedName (const juce::String& name);
+
+    struct LoadResult
+    {
+        bool becameCurrent = false;     // the file parsed: its name and view state are current now
+        bool parametersApplied = false; // it also carried a parameter state, which was applied
+    };
+
+    /** A file that does not parse changes nothing; one without usable parameters still becomes
+        current with its view state. */
+    LoadResult loadPreset (const PresetEntry& entry);
 
     void loadInit();
 
@@ -70,11 +93,15 @@ public:
     std::function<juce::ValueTree()> getUiState;
     std::function<void (const juce::ValueTree&)> applyUiState;
     std::function<void()> onParametersLoaded;
+    /** After every change of the current preset's name: a load that made a preset current, "Init",
+        a save, the current preset deleted, setCurrentPresetName. */
+    std::function<void()> onCurrentPresetChanged;
 
     juce::String currentPresetName{initPresetName};
 
 private:
     juce::ValueTree currentUiStateOrDefault() const;
+    void announceCurrentPreset();
     juce::ValueTree sanitisedParameterState (const juce::ValueTree& loaded) const;
 
     juce::AudioProcessorValueTreeState& parameters;

@@ -17,10 +17,10 @@ namespace
 {
     constexpr int barWidth = 1100; // the editor's default width
 
-    std::unique_ptr<juce::Component> header (const juce::String& presetText, bool updateBadge)
+    std::unique_ptr<juce::Component> header (const juce::String& presetName, bool modified, bool updateBadge)
     {
         auto bar = std::make_unique<HeaderBar> ([] {}, [] {});
-        bar->getPresetPill().setButtonText (presetText);
+        bar->showPresetName (presetName, modified);
         bar->setUpdateAvailable (updateBadge, updateBadge ? "1.2.0" : "");
         return bar;
     }
@@ -58,9 +58,12 @@ namespace
         "bars", 10,
         [] (std::vector<gallery::Entry>& entries)
         {
-            entries.push_back ({"Header", barWidth, 40, [] (float) { return header ("Init", false); }});
+            entries.push_back ({"Header", barWidth, 40, [] (float) { return header ("Init", false, false); }});
             entries.push_back (
-                {"Header modified, update badge", barWidth, 40, [] (float) { return header ("Bass*", true); }});
+                {"Header modified, update badge", barWidth, 40, [] (float) { return header ("Bass", true, true); }});
+            entries.push_back ({"Header long preset name", barWidth, 40, [] (float) {
+                                    return header (juce::String::repeatedString ("Kick Bass ", 15), true, false);
+                                }});
             entries.push_back ({"Hint bar", barWidth, 24, [] (float) {
                                     return hintBar ("CLICK | KEY V", "Switch between spectrum and scope", true);
                                 }});

@@ -111,13 +111,7 @@ namespace
         int y = margin + 30;
         for (const auto& e : entries)
         {
-            auto component = e.make (scale);
-            component->setBounds (0, 0, e.width, e.height);
-            component->setVisible (true);
-            if (e.prepare)
-                e.prepare (*component);
-
-            const auto picture = component->createComponentSnapshot (component->getLocalBounds(), true, scale);
+            const auto picture = gallery::render (e, scale);
             ok = writePng (picture, themeFolder.getChildFile (fileNameFor (e.name))) && ok;
 
             g.setColour (ThemeColours::textDim);
@@ -165,9 +159,8 @@ int main (int argc, char** argv)
     const auto scale = argc > 2 ? juce::jlimit (1.0f, 4.0f, (float) std::atof (argv[2])) : 2.0f;
 
     std::map<juce::String, std::vector<gallery::Entry>> sheets;
-    for (const auto& [name, sections] : gallery::sheets())
-        for (const auto& [order, section] : sections)
-            section (sheets[name]);
+    for (const auto& sheet : gallery::sheets())
+        sheets[sheet.first] = gallery::entriesOf (sheet.first);
 
     if (folder.exists() && (!folder.isDirectory() || !holdsOnlyOwnFiles (folder, ownFiles (sheets))))
         return 1;

@@ -8,7 +8,9 @@
 #include <vector>
 
 // The gallery's sheets ("controls", "views", "bars", "editor") gather their entries from files that
-// register a section each, so a new component adds one file instead of editing a shared list.
+// register a section each, so a new component adds one file instead of editing a shared list. The
+// reference-picture tests link the same entry files and render them with `render` below, so a
+// gallery picture and a test's reference show the same scene.
 namespace gallery
 {
     struct Entry
@@ -38,4 +40,26 @@ namespace gallery
             sheets()[sheet][order] = std::move (section);
         }
     };
+
+    /** The entries of one sheet, in the order of their sections. */
+    inline std::vector<Entry> entriesOf (const juce::String& sheet)
+    {
+        std::vector<Entry> entries;
+        for (const auto& [order, section] : sheets()[sheet])
+            section (entries);
+        return entries;
+    }
+
+    /** The entry's picture at the render scale, in the current theme: built, shown, prepared and
+        snapshotted at the scale's resolution. */
+    inline juce::Image render (const Entry& e, float scale)
+    {
+        auto component = e.make (scale);
+        component->setBounds (0, 0, e.width, e.height);
+        component->setVisible (true);
+        if (e.prepare)
+            e.prepare (*component);
+
+        return component->createComponentSnapshot (component->getLocalBounds(), true, scale);
+    }
 } // namespace gallery

@@ -1,6 +1,6 @@
 // The oscilloscope on the views sheet, fed real signals: a free-running sweep, host-synchronised
-// capture, split view, spectral colouring, the transient/tonal split zoomed in, and the reference
-// colours at raised brightness.
+// capture, split view, spectral colouring, a steady sine with and without it, the transient/tonal
+// split zoomed in, and the reference colours at raised brightness.
 
 #include "views/OscilloscopeView.h"
 
@@ -39,6 +39,13 @@ namespace
         const auto noise = (float) (juce::Random ((juce::int64) i * 7919).nextFloat() * 2.0f - 1.0f);
         const auto burst = sinceBurst < 0.12 ? (float) (0.6 * std::exp (-sinceBurst / 0.02)) * noise : 0.0f;
         return {tone + burst, tone + 0.8f * burst};
+    }
+
+    // The test-signal panel's sine: on screen it must be a solid band of one colour.
+    std::pair<float, float> steadySine (long long i)
+    {
+        const auto v = (float) (0.5 * std::sin (twoPi * 1000.0 * (double) i / rate));
+        return {v, v};
     }
 
     // Kick-like thumps (pitch falling from 150 to 50 Hz) over a sustained pad.
@@ -149,6 +156,9 @@ namespace
                                                          v.setTimeDivision (3);
                                                      },
                                                      toneAndBursts, true, 8000, 24000});
+            add ("Oscilloscope 1 kHz sine", {[] (OscilloscopeView&) {}, steadySine, false, 8000, 24000 + 6000});
+            add ("Oscilloscope 1 kHz sine coloured synced",
+                 {[] (OscilloscopeView& v) { v.setSpectralColouring (true); }, steadySine, true, 4000, 24000 + 8000});
             add ("Oscilloscope transient-tonal zoom 4", {[] (OscilloscopeView& v)
                                                          {
                                                              v.setChannelMode (2);

@@ -1,6 +1,6 @@
 // The spectrum analyser on the views sheet, as a user meets it in the editor: sine over pink noise
 // on the main input, a quieter sidechain as the ghost, peak hold, a saved target curve loaded back,
-// the four reference lines and the pointer over the plot.
+// the reference lines, and either the pointer over the plot or the two auditions.
 
 #include "tools/SpectrumFeed.h"
 #include "views/SpectrumAnalyzer.h"
@@ -19,12 +19,12 @@ namespace
         static_cast<juce::Timer&> (a).timerCallback();
     }
 
-    juce::MouseEvent hoverAt (SpectrumAnalyzer& a, juce::Point<float> p)
+    juce::MouseEvent mouseAt (SpectrumAnalyzer& a, juce::Point<float> p, juce::ModifierKeys buttons = {})
     {
         const auto now = juce::Time::getCurrentTime();
         return {juce::Desktop::getInstance().getMainMouseSource(),
                 p,
-                {},
+                buttons,
                 juce::MouseInputSource::defaultPressure,
                 juce::MouseInputSource::defaultOrientation,
                 0.0f,
@@ -99,7 +99,7 @@ namespace
                                 {
                                     auto& a = static_cast<SpectrumAnalyzer&> (c);
                                     const auto plot = a.getPlotBounds();
-                                    a.mouseMove (hoverAt (a, {plot.getX() + plot.getWidth() * 0.62f,
+                                    a.mouseMove (mouseAt (a, {plot.getX() + plot.getWidth() * 0.62f,
                                                               plot.getY() + plot.getHeight() * 0.45f}));
                                     // A few more ticks while hovering, so the readout's history bars show.
                                     SpectrumFeed main (9);
@@ -112,5 +112,21 @@ namespace
                                         tick (a);
                                     }
                                 }});
+            // Both auditions at once, which one mouse cannot hold, so that one picture shows the two
+            // overlays and their order: "Low-Mid" pressed in the band strip, and a right press at
+            // 5 kHz a third of the way down the plot (Q 6.8).
+            entries.push_back (
+                {"SpectrumAnalyzer auditions", width, height,
+                 [] (float scale) -> std::unique_ptr<juce::Component> { return makeAnalyser (scale); },
+                 [] (juce::Component& c)
+                 {
+                     auto& a = static_cast<SpectrumAnalyzer&> (c);
+                     const auto plot = a.getPlotBounds();
+                     const auto xOf = [&] (float hz)
+                     { return plot.getX() + a.getAxis().toPosition (hz, plot.getWidth()); };
+                     a.mouseDown (mouseAt (a, {xOf (420.0f), 11.0f}, juce::ModifierKeys::leftButtonModifier));
+                     a.mouseDown (mouseAt (a, {xOf (5000.0f), plot.getY() + plot.getHeight() / 3.0f},
+                                           juce::ModifierKeys::rightButtonModifier));
+                 }});
         });
 } // namespace

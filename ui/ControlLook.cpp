@@ -38,3 +38,23 @@ void ControlLook::recolour (juce::Drawable& icon, juce::Colour& remembered, juce
         remembered = wanted;
     }
 }
+
+juce::String ControlLook::elide (const juce::String& text, const juce::Font& font, float maxWidth)
+{
+    if (font.getStringWidthFloat (text) <= maxWidth)
+        return text;
+
+    const auto ellipsis = juce::String::charToString ((juce::juce_wchar) 0x2026);
+    const auto withEllipsis = [&] (int length) { return text.substring (0, length).trimEnd() + ellipsis; };
+
+    // The longest prefix that fits: widths grow with the prefix, so a binary search finds it.
+    int fits = 0, tooLong = text.length();
+
+    while (tooLong - fits > 1)
+    {
+        const int middle = (fits + tooLong) / 2;
+        (font.getStringWidthFloat (withEllipsis (middle)) <= maxWidth ? fits : tooLong) = middle;
+    }
+
+    return withEllipsis (fits);
+}

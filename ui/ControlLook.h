@@ -27,5 +27,9 @@ struct ControlLook final
     static void replaceIcon (std::unique_ptr<juce::Drawable>& icon, juce::Colour& remembered,
                              const juce::String& svgText);
 
+    /** The text when it fits the width in the font, else its longest prefix (trailing blanks
+        dropped) that fits with an ellipsis "…" after it. */
+    static juce::String elide (const juce::String& text, const juce::Font& font, float maxWidth);
+
     ControlLook() = delete;
 };

@@ -49,6 +49,8 @@ void PillButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighligh
 
     if (toggled)
         content = ThemeColours::textStrong;
+    else if (isEnabled())
+        content = readableText (content, base); // a muted tint can be too faint for a label
 
     juce::AttributedString label;
     label.append (getButtonText(), makeMonoBoldFont (fontHeight), content);

@@ -19,7 +19,8 @@ public:
     bool hasIcon() const noexcept { return icon != nullptr; }
     juce::Colour getIconColour() const noexcept { return iconColour; }
 
-    /** Tint of the label or icon and of the toggled background. */
+    /** Tint of the label or icon and of the toggled background. A label whose tint does not read
+        on the pill is drawn in the theme's text colour instead (see readableText). */
     juce::Colour colour;
     float fontHeight;
 

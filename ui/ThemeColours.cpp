@@ -1,5 +1,8 @@
 #include "ui/ThemeColours.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
     struct ThemeRecord
@@ -77,4 +80,31 @@ void applyTheme (int theme)
     ThemeColours::textStrongTranslucent = juce::Colour (r.textStrongTranslucent);
     ThemeColours::textSoftTranslucent = juce::Colour (r.textSoftTranslucent);
     ThemeColours::highlightSoft = juce::Colour (r.highlightSoft);
+}
+
+namespace
+{
+    double relativeLuminance (juce::Colour c)
+    {
+        const auto linear = [] (juce::uint8 channel)
+        {
+            const double v = channel / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow ((v + 0.055) / 1.055, 2.4);
+        };
+
+        return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+    }
+} // namespace
+
+double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto la = relativeLuminance (a);
+    const auto lb = relativeLuminance (b);
+    return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
+}
+
+juce::Colour readableText (juce::Colour wanted, juce::Colour background)
+{
+    constexpr double bodyTextContrast = 4.5;
+    return contrastRatio (wanted, background) >= bodyTextContrast ? wanted : ThemeColours::text;
 }

@@ -5,8 +5,8 @@
 /** The product's palette: process-wide colours that components read when they paint.
 
     Message thread only; there is no change notification. A few objects keep copies (the
-    look-and-feel's colour scheme, view backgrounds and grids, the footer's pills) and must be
-    refreshed by whoever calls applyTheme.
+    look-and-feel's colour scheme, view backgrounds and grids, the pills of the header, footer,
+    hint bar and preference panel) and must be refreshed by whoever calls applyTheme.
 */
 struct ThemeColours final
 {
@@ -44,3 +44,12 @@ struct ThemeColours final
     Repaints nothing; the caller refreshes the copies and repaints.
 */
 void applyTheme (int theme);
+
+/** The contrast ratio of two colours as WCAG 2 defines it, alpha ignored: 1 for equal colours up to
+    21 for black on white. */
+double contrastRatio (juce::Colour a, juce::Colour b);
+
+/** The wanted text colour when it reads on the background at least as well as body text must (4.5:1,
+    WCAG AA), else the theme's text colour, which reads on every background of its theme. Some of the
+    palette's muted tints fall short in the Dark and Light themes. */
+juce::Colour readableText (juce::Colour wanted, juce::Colour background);

@@ -101,14 +101,22 @@ void VornalisLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button&
 {
     // The palette rather than the button's colour ids, so every text button follows the theme at once.
     const auto base = ThemeColours::controlBackground;
+    const auto area = button.getLocalBounds().toFloat().reduced (0.5f);
     g.setColour (highlighted ? ColourOps::brighter (base, 0.1) : base);
-    g.fillRoundedRectangle (button.getLocalBounds().toFloat().reduced (0.5f), 4.0f);
+    g.fillRoundedRectangle (area, 4.0f);
+
+    // On an alert box the fill matches the box: an outline shows where its buttons are.
+    if (button.findParentComponentOfClass<juce::AlertWindow>() != nullptr)
+    {
+        g.setColour (border);
+        g.drawRoundedRectangle (area, 4.0f, 1.0f);
+    }
 }
 
 void VornalisLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     g.setFont (makeMonoBoldFont (14.0f));
-    g.setColour (accent);
+    g.setColour (readableText (accent, ThemeColours::controlBackground)); // the Dark and Light accents are too faint
     g.drawFittedText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, 1);
 }
 
@@ -148,6 +156,58 @@ void VornalisLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& compo
     auto tick = getTickShape (0.75f);
     g.setColour (component.findColour (juce::ToggleButton::tickColourId));
     g.fillPath (tick, tick.getTransformToScaleToFit (tickArea, false));
+}
+
+void VornalisLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                        juce::TextLayout& textLayout)
+{
+    // JUCE's own box draws a 130 px icon partly outside the window, under the title.
+    // A window has square corners; the frame is in the border colour, as the surface colour of the
+    // outline id vanishes against a dark editor.
+    g.fillAll (alert.findColour (juce::AlertWindow::backgroundColourId));
+    g.setColour (border);
+    g.drawRect (alert.getLocalBounds());
+
+    auto content = alert.getLocalBounds().reduced (alertMarginPx);
+    const auto type = alert.getAlertType();
+
+    if (type != juce::MessageBoxIconType::NoIcon)
+    {
+        const auto area = content.removeFromLeft (alertIconSizePx).removeFromTop (alertIconSizePx).toFloat();
+        content.removeFromLeft (alertIconGapPx);
+
+        juce::Path icon;
+        juce::juce_wchar glyph = '!';
+
+        if (type == juce::MessageBoxIconType::WarningIcon)
+        {
+            icon.addTriangle (area.getCentreX(), area.getY(), area.getRight(), area.getBottom(), area.getX(),
+                              area.getBottom());
+            icon = icon.createPathWithRoundedCorners (3.0f);
+        }
+        else
+        {
+            icon.addEllipse (area);
+            glyph = type == juce::MessageBoxIconType::InfoIcon ? 'i' : '?';
+        }
+
+        // The sign is cut out of the shape, so it shows the box's own background.
+        juce::GlyphArrangement sign;
+        const auto signArea = type == juce::MessageBoxIconType::WarningIcon
+                                  ? area.withTrimmedTop (area.getHeight() * 0.25f).withTrimmedBottom (1.0f)
+                                  : area.reduced (area.getHeight() * 0.15f);
+        sign.addFittedText (makeMonoBoldFont (signArea.getHeight()), juce::String::charToString (glyph),
+                            signArea.getX(), signArea.getY(), signArea.getWidth(), signArea.getHeight(),
+                            juce::Justification::centred, 1);
+        sign.createPath (icon);
+        icon.setUsingNonZeroWinding (false);
+
+        g.setColour (juce::Colour (type == juce::MessageBoxIconType::WarningIcon ? alertWarningArgb : alertInfoArgb));
+        g.fillPath (icon);
+    }
+
+    g.setColour (alert.findColour (juce::AlertWindow::textColourId));
+    textLayout.draw (g, content.toFloat());
 }
 
 void VornalisLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,

@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The product's look-and-feel: the palette as JUCE's colour scheme, JUCE's text buttons, toggle
-    buttons, tick boxes and sliders in the product's style, and every font in the embedded
+    buttons, tick boxes, sliders and alert boxes in the product's style, and every font in the embedded
     JetBrains Mono Regular face. One instance per process, shared through VornalisLnfHolder.
 */
 class VornalisLookAndFeel final : public juce::LookAndFeel_V4
@@ -28,6 +28,17 @@ public:
     void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down) override;
     void drawTickBox (juce::Graphics& g, juce::Component& component, float x, float y, float w, float h, bool ticked,
                       bool enabled, bool highlighted, bool down) override;
+
+    /** A rounded box with the icon inside its top left corner, clear of the text to its right. The
+        icon colours read on the background of every theme. */
+    void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout& textLayout) override;
+
+    static constexpr int alertMarginPx = 20;
+    static constexpr int alertIconSizePx = 32;
+    static constexpr int alertIconGapPx = 16;
+    static constexpr juce::uint32 alertWarningArgb = 0xffd9620b;
+    static constexpr juce::uint32 alertInfoArgb = 0xff2f7fd8;
 
     void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;

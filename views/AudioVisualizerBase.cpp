@@ -1,5 +1,7 @@
 #include "views/AudioVisualizerBase.h"
 
+#include "engine/SampleRateLimits.h"
+
 AudioVisualizerBase::AudioVisualizerBase (int fifoCapacity, int windowSize)
     : fifo (fifoCapacity, windowSize)
 {
@@ -18,7 +20,9 @@ void AudioVisualizerBase::pushSamples (const juce::AudioBuffer<float>& buffer)
 
 void AudioVisualizerBase::setSampleRate (double newSampleRate)
 {
-    pendingSampleRate.store (newSampleRate, std::memory_order_release);
+    // A refused rate hands over 0, which is never adopted and voids an earlier rate not yet taken.
+    pendingSampleRate.store (SampleRateLimits::isUsable (newSampleRate) ? newSampleRate : 0.0,
+                             std::memory_order_release);
 }
 
 void AudioVisualizerBase::timerCallback()

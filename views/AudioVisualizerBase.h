@@ -21,8 +21,12 @@ public:
     // Audio thread: channels 0 and 1, or channel 0 as both; empty buffers are ignored.
     virtual void pushSamples (const juce::AudioBuffer<float>& buffer);
 
-    // Any thread: only hands the rate (Hz) to the next tick; a rate not above 0 is never adopted.
+    // Any thread: only hands the rate (Hz) to the next tick. A rate outside SampleRateLimits is
+    // never adopted, and it voids a rate handed over before it that no tick has taken yet.
     virtual void setSampleRate (double newSampleRate);
+
+    // Message thread: the rate of the samples in the window (Hz).
+    double getWindowSampleRate() const noexcept { return sampleRate; }
 
     // Pixels per logical pixel on the display that holds most of this component.
     float getRenderScale() const;

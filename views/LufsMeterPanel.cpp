@@ -1,6 +1,7 @@
 #include "views/LufsMeterPanel.h"
 
 #include "ui/ColourOps.h"
+#include "ui/FigureText.h"
 #include "ui/MonoFonts.h"
 #include "ui/ThemeColours.h"
 
@@ -174,7 +175,7 @@ juce::String LufsMeterPanel::formatValue (float value)
     if (!(value > absentBelow))
         return "--";
 
-    return juce::String (value, 1);
+    return FigureText::format (value, 1);
 }
 
 juce::Colour LufsMeterPanel::loudnessColour (float lufs)

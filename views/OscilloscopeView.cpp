@@ -16,6 +16,7 @@ namespace
     constexpr int plotBottomMarginPx = 26; // with the top margin, height - 50
     constexpr float labelFontPx = 12.0f;
     constexpr float levelLabelHeightPx = 12.0f;
+    constexpr float middleLabelClearancePx = 3.0f; // split view: labels' boxes off the middle line
     constexpr float modeLabelFontPx = 32.0f;
     constexpr float modeLabelHeightPx = 36.0f;
     constexpr float cursorFadeFraction = 0.02f;
@@ -26,6 +27,7 @@ namespace
     constexpr float fastEnvelopeCoeff = 0.02f;
     constexpr float slowEnvelopeCoeff = 0.0003f;
     constexpr float envelopeFloor = 1.0e-6f;
+    constexpr int periodSlackSamples = 4;
 
     int wrapIndex (long long index, int size) noexcept
     {
@@ -120,6 +122,9 @@ OscilloscopeView::OscilloscopeView()
     , secondaryColour (ThemeColours::secondaryTrace)
     , refPrimaryColour (ThemeColours::refPrimaryTrace)
     , refSecondaryColour (ThemeColours::refSecondaryTrace)
+    , primaryHistory ((size_t) hueHistorySamples)
+    , secondaryHistory ((size_t) hueHistorySamples)
+    , hueWindow ((size_t) SpectralColourAnalyzer::fftSize)
 {
     refreshColours();
     setOpaque (true);
@@ -172,6 +177,7 @@ void OscilloscopeView::setChannelMode (int mode)
     channelMode = (mode == 1 || mode == 2) ? mode : 0;
     fastEnvelope = slowEnvelope = 0.0f;
     syncCaptureValid = false;
+    historyLength = 0; // the components change meaning
     markTracesDirty();
 }
 
@@ -206,6 +212,13 @@ void OscilloscopeView::setBpm (double newBpm)
 
 void OscilloscopeView::setSpectralColouring (bool enabled)
 {
+    // A free-running sweep colours what it writes from now on; its waiting positions were not counted.
+    if (enabled && !spectralColouring && !hasPlayed)
+    {
+        hueProgress = writePos;
+        huesPending = 0;
+    }
+
     spectralColouring = enabled;
     markTracesDirty();
 }
@@ -290,6 +303,7 @@ void OscilloscopeView::processNewData (int numNewSamples)
         for (auto* v : {&primaryCapture, &secondaryCapture, &primaryHue, &secondaryHue})
             v->assign ((size_t) std::max (0, length), 0.0f);
         hueProgress = 0;
+        huesPending = 0;
         writePos = 0;
         traceImageDirty = true;
         syncCaptureValid = false;
@@ -308,28 +322,41 @@ void OscilloscopeView::processNewData (int numNewSamples)
         return;
     }
 
-    hasPlayed = true;
+    if (!hasPlayed)
+    {
+        // Free-run hue bookkeeping counts differently; the first period starts uncoloured.
+        hueProgress = 0;
+        huesPending = 0;
+        hasPlayed = true;
+    }
+
     synchronisedCapture (ringSize, ringWritePos, now);
 }
 
 void OscilloscopeView::computeComponents (int fromPos, int toPos, int ringIndex)
 {
+    if (fromPos >= toPos)
+        return;
+
     const auto& left = fifo.getWindowLeft();
     const auto& right = fifo.getWindowRight();
     const int ringSize = fifo.getWindowSize();
+    const int firstRingIndex = ringIndex;
     float* primary = primaryCapture.data();
     float* secondary = secondaryCapture.data();
+    constexpr int historyMask = hueHistorySamples - 1;
 
     for (int pos = fromPos; pos < toPos; ++pos)
     {
         // A host can send NaN or infinity; one would stick in the trace and in every hue around it.
         const float l = finiteOrZero (left[(size_t) ringIndex]);
         const float r = finiteOrZero (right[(size_t) ringIndex]);
+        float p = 0.0f, s = 0.0f;
 
         if (channelMode == 1)
         {
-            primary[pos] = l;
-            secondary[pos] = r;
+            p = l;
+            s = r;
         }
         else if (channelMode == 2)
         {
@@ -339,18 +366,70 @@ void OscilloscopeView::computeComponents (int fromPos, int toPos, int ringIndex)
             const float t = fastEnvelope > envelopeFloor
                                 ? juce::jlimit (0.0f, 1.0f, (fastEnvelope - slowEnvelope) / fastEnvelope)
                                 : 0.0f;
-            primary[pos] = t * x;
-            secondary[pos] = (1.0f - t) * x;
+            p = t * x;
+            s = (1.0f - t) * x;
         }
         else
         {
-            primary[pos] = (l + r) * 0.5f;
-            secondary[pos] = (l - r) * 0.5f;
+            p = (l + r) * 0.5f;
+            s = (l - r) * 0.5f;
         }
+
+        if (pos < captureLength)
+        {
+            primary[pos] = p;
+            secondary[pos] = s;
+        }
+
+        primaryHistory[(size_t) (ringIndex & historyMask)] = p;
+        secondaryHistory[(size_t) (ringIndex & historyMask)] = s;
 
         if (++ringIndex == ringSize)
             ringIndex = 0;
     }
+
+    // The history stays one run of consecutive samples: a write that continues or overlaps it
+    // extends it, anything else (a gap, the host jumping) starts a new run.
+    const int count = toPos - fromPos;
+    const int behind = wrapIndex ((long long) historyEnd - firstRingIndex, ringSize);
+
+    if (historyLength > 0 && behind <= historyLength)
+    {
+        if (count >= behind)
+        {
+            historyLength = std::min (hueHistorySamples, historyLength + count - behind);
+            historyEnd = ringIndex;
+        }
+    }
+    else
+    {
+        historyLength = std::min (hueHistorySamples, count);
+        historyEnd = ringIndex;
+    }
+}
+
+std::pair<float, float> OscilloscopeView::huesAt (int back)
+{
+    constexpr int size = SpectralColourAnalyzer::fftSize;
+    constexpr int historyMask = hueHistorySamples - 1;
+
+    // The window centred on the sample, moved to end at the newest sample while its right half has
+    // not arrived, and to start at the oldest one kept where the history is shorter.
+    const int startBack = std::min (std::max (back + size / 2, size), historyLength);
+
+    const auto hueOf = [&] (const std::vector<float>& history)
+    {
+        for (int k = 0; k < size; ++k)
+        {
+            const int d = startBack - k;
+            hueWindow[(size_t) k] = d > 0 ? history[(size_t) ((historyEnd - d) & historyMask)] : 0.0f;
+        }
+        return spectralAnalyzer.hueAt (hueWindow.data(), size, size / 2, sampleRate);
+    };
+
+    const float p = hueOf (primaryHistory);
+    const float s = hueOf (secondaryHistory);
+    return {p, s};
 }
 
 void OscilloscopeView::freeRunCapture (int numNew, int ringSize, int ringWritePos)
@@ -367,40 +446,128 @@ void OscilloscopeView::freeRunCapture (int numNew, int ringSize, int ringWritePo
 
     writePos = (old + taken) % captureLength;
 
+    // Hues first, so the columns drawn now show them; columns whose hue changed are drawn again.
+    int from = old;
+    if (spectralColouring)
+        freeRunHues (taken, from);
+
     if (taken == captureLength)
+        renderRange (0, captureLength);
+    else
+        renderCircular (from, writePos);
+}
+
+void OscilloscopeView::freeRunHues (int taken, int& recolouredFrom)
+{
+    const int n = captureLength;
+    huesPending += taken;
+
+    if (huesPending >= n)
+    {
+        huesPending = n;
+        hueProgress = writePos;
+    }
+
+    // A block is coloured once the samples after its centre have arrived (and a whole window's worth
+    // exists), from the real samples on both sides: the previous sweep's before position 0, the next
+    // sweep's after the end. A capture too short to wait colours a block before the sweep returns.
+    bool coloured = false;
+    while (huesPending > 0)
+    {
+        const int k = std::min ({hueBlockSamples, n - hueProgress, huesPending});
+        const int centre = hueProgress + k / 2;
+        const int back = n - wrapIndex ((long long) centre - writePos, n); // 1 .. n, the newest is 1
+
+        if (back < std::min (SpectralColourAnalyzer::fftSize / 2, n - k) ||
+            (historyLength < SpectralColourAnalyzer::fftSize && back < n - k))
+            break;
+
+        const auto [hp, hs] = huesAt (back);
+        std::fill_n (primaryHue.begin() + hueProgress, k, hp);
+        std::fill_n (secondaryHue.begin() + hueProgress, k, hs);
+
+        if (!coloured)
+            recolouredFrom = hueProgress;
+
+        coloured = true;
+        hueProgress = (hueProgress + k) % n;
+        huesPending -= k;
+    }
+
+    // Positions still waiting show the newest hue meanwhile.
+    const auto newest = (size_t) ((hueProgress + n - 1) % n);
+    const int firstRun = std::min (huesPending, n - hueProgress);
+    std::fill_n (primaryHue.begin() + hueProgress, firstRun, primaryHue[newest]);
+    std::fill_n (secondaryHue.begin() + hueProgress, firstRun, secondaryHue[newest]);
+    std::fill_n (primaryHue.begin(), huesPending - firstRun, primaryHue[newest]);
+    std::fill_n (secondaryHue.begin(), huesPending - firstRun, secondaryHue[newest]);
+}
+
+void OscilloscopeView::renderCircular (int from, int to)
+{
+    if (from < to)
+    {
+        renderRange (from, to, true);
+    }
+    else if (from == to)
     {
         renderRange (0, captureLength);
     }
-    else if (old < writePos)
-    {
-        renderRange (old, writePos, true);
-    }
     else
     {
-        renderRange (old, captureLength, true);
-        renderRange (0, writePos, true);
+        renderRange (from, captureLength, true);
+        renderRange (0, to, true);
     }
+}
 
-    if (!spectralColouring)
-        return;
+int OscilloscopeView::completePeriod (int old, int ringSize, int newRingStart)
+{
+    // The samples between the newest computed one and the new period's start end the previous
+    // period: with them its picture reaches its end and its last hue windows their real neighbours.
+    if (historyLength == 0)
+        return old;
 
-    for (int done = 0; done < taken;)
+    const int gap = wrapIndex ((long long) newRingStart - historyEnd, ringSize);
+
+    if (gap == 0 || gap > ringSize / 2) // nothing missing, or the new period starts before it
+        return old;
+
+    // A period measured from the host position can be a sample longer than the capture; what does
+    // not fit goes to the hue history only.
+    if (old + gap <= captureLength + periodSlackSamples)
     {
-        const int k = std::min (hueBlockSamples, taken - done);
-        const int blockStart = (old + done) % captureLength;
-        const int centre = (blockStart + k / 2) % captureLength;
-        const float hp = spectralAnalyzer.hueAt (primaryCapture.data(), captureLength, centre, sampleRate);
-        const float hs = spectralAnalyzer.hueAt (secondaryCapture.data(), captureLength, centre, sampleRate);
-
-        for (int i = 0; i < k; ++i)
-        {
-            const auto pos = (size_t) ((blockStart + i) % captureLength);
-            primaryHue[pos] = hp;
-            secondaryHue[pos] = hs;
-        }
-
-        done += k;
+        computeComponents (old, old + gap, historyEnd);
+        return std::min (old + gap, captureLength);
     }
+
+    // More than the period's rest (the host moved on): only the neighbours of the new period.
+    const int kept = std::min (gap, hueHistorySamples);
+    computeComponents (captureLength, captureLength + kept, wrapIndex ((long long) newRingStart - kept, ringSize));
+    return old;
+}
+
+int OscilloscopeView::finishPeriodHues (int periodRingStart, int ringSize, int periodEnd)
+{
+    // At the wrap the playhead has passed the period's last blocks: they take their hues now, from
+    // windows that reach into the new period where it has arrived.
+    const int from = hueProgress;
+
+    while (hueProgress < periodEnd)
+    {
+        const int end = std::min (hueProgress + hueBlockSamples, periodEnd);
+        const int centre = (hueProgress + end) / 2;
+        const int back = wrapIndex ((long long) historyEnd - periodRingStart - centre, ringSize);
+
+        if (back > historyLength) // not among the computed samples: the host jumped
+            break;
+
+        const auto [hp, hs] = huesAt (back);
+        std::fill (primaryHue.begin() + hueProgress, primaryHue.begin() + end, hp);
+        std::fill (secondaryHue.begin() + hueProgress, secondaryHue.begin() + end, hs);
+        hueProgress = end;
+    }
+
+    return from;
 }
 
 void OscilloscopeView::synchronisedCapture (int ringSize, int ringWritePos, const TransportPair::Snapshot& now)
@@ -421,9 +588,22 @@ void OscilloscopeView::synchronisedCapture (int ringSize, int ringWritePos, cons
     const int old = writePos;
     writePos = u;
     const int ringStart = wrapIndex ((long long) ringWritePos - u, ringSize);
+    const bool newPeriod = old - u > captureLength / 4;
+    const int previousRingStart = wrapIndex ((long long) historyEnd - old, ringSize);
+    const int periodEnd = newPeriod ? completePeriod (old, ringSize, ringStart) : old;
 
     if (spectralColouring)
         carryHue (std::max (old, hueProgress), u);
+
+    enum class Drawing
+    {
+        nothing,
+        newPositions,
+        elapsedPeriod,
+        freshPeriod
+    };
+    auto drawing = Drawing::elapsedPeriod;
+    int drawFrom = 0;
 
     if (channelMode == 2)
     {
@@ -431,17 +611,18 @@ void OscilloscopeView::synchronisedCapture (int ringSize, int ringWritePos, cons
         if (old < u)
         {
             computeComponents (old, u, wrapIndex ((long long) ringStart + old, ringSize));
-            renderRange (old, u, true);
+            drawing = Drawing::newPositions;
+            drawFrom = old;
         }
-        else if (old - u > captureLength / 4)
+        else if (newPeriod)
         {
-            clearTraceImage();
             computeComponents (0, u, ringStart);
-            renderRange (0, u);
+            drawing = Drawing::freshPeriod;
         }
         else
         {
             writePos = old;
+            drawing = Drawing::nothing;
         }
     }
     else if (incrementalSync && syncCaptureValid && ringStart == syncRingStart && u >= old)
@@ -449,23 +630,51 @@ void OscilloscopeView::synchronisedCapture (int ringSize, int ringWritePos, cons
         // Positions below the old cursor map to the same ring samples as before: their values and
         // columns stand, except those drawn before their hue was computed.
         computeComponents (old, u, wrapIndex ((long long) ringStart + old, ringSize));
-        renderRange (std::min (old, hueStaleFrom), u, true);
+        drawing = Drawing::newPositions;
+        drawFrom = std::min (old, hueStaleFrom);
         hueStaleFrom = INT_MAX;
     }
     else
     {
         computeComponents (0, u, ringStart);
-        renderRange (0, u);
         syncCaptureValid = true;
         syncRingStart = ringStart;
         hueStaleFrom = INT_MAX;
     }
 
+    if (newPeriod)
+    {
+        // The previous period's end, now complete and coloured, stays in view right of the cursor
+        // (the transient/tonal split starts each period on a cleared picture).
+        int tailFrom = old;
+        if (spectralColouring)
+            tailFrom = std::min (tailFrom, finishPeriodHues (previousRingStart, ringSize, periodEnd));
+
+        if (channelMode != 2)
+            renderRange (std::max (tailFrom, u), periodEnd, true);
+    }
+
+    switch (drawing)
+    {
+    case Drawing::newPositions:
+        renderRange (drawFrom, u, true);
+        break;
+    case Drawing::elapsedPeriod:
+        renderRange (0, u);
+        break;
+    case Drawing::freshPeriod:
+        clearTraceImage();
+        renderRange (0, u);
+        break;
+    case Drawing::nothing:
+        break;
+    }
+
     if (spectralColouring && u >= 1)
-        updateHues (u);
+        updateHues (u, ringStart);
 }
 
-void OscilloscopeView::updateHues (int upTo)
+void OscilloscopeView::updateHues (int upTo, int periodRingStart)
 {
     if (upTo < hueProgress)
         hueProgress = 0;
@@ -476,17 +685,19 @@ void OscilloscopeView::updateHues (int upTo)
     hueStaleFrom = std::min (hueStaleFrom, hueProgress);
 
     // A block is coloured only once the samples its analysis window reaches have arrived (or the
-    // capture ends there): coloured earlier, the zeros ahead of the newest sample bias its hue high.
+    // capture ends there): coloured earlier, its window would stand off-centre. Its left half
+    // reaches into the previous period where the block lies near the start.
     while (hueProgress < upTo)
     {
         const int end = std::min (hueProgress + hueBlockSamples, captureLength);
         const int centre = (hueProgress + end) / 2;
 
-        if (upTo < std::min (centre + SpectralColourAnalyzer::fftSize / 2, captureLength))
+        if (upTo < std::min (centre + SpectralColourAnalyzer::fftSize / 2, captureLength) ||
+            historyLength < SpectralColourAnalyzer::fftSize)
             break;
 
-        const float hp = spectralAnalyzer.hueAt (primaryCapture.data(), upTo, centre, sampleRate);
-        const float hs = spectralAnalyzer.hueAt (secondaryCapture.data(), upTo, centre, sampleRate);
+        const int back = wrapIndex ((long long) historyEnd - periodRingStart - centre, fifo.getWindowSize());
+        const auto [hp, hs] = huesAt (std::min (back, historyLength));
         std::fill (primaryHue.begin() + hueProgress, primaryHue.begin() + end, hp);
         std::fill (secondaryHue.begin() + hueProgress, secondaryHue.begin() + end, hs);
         hueProgress = end;
@@ -508,6 +719,7 @@ void OscilloscopeView::carryHue (int from, int to)
 
 void OscilloscopeView::sampleRateChanged()
 {
+    historyLength = 0; // hue windows must not mix rates
     rebuildBackground();
 }
 
@@ -528,6 +740,7 @@ void OscilloscopeView::clearTraces()
     writePos = 0;
     samplesSinceClear = 0;
     hueProgress = 0;
+    huesPending = 0;
     syncCaptureValid = false;
     hueStaleFrom = INT_MAX;
     clearTraceImage();
@@ -574,6 +787,20 @@ juce::Colour OscilloscopeView::withBrightness (juce::Colour c, float opacityFact
     return c.withAlpha (std::min (opacityFactor * brightness, 1.0f));
 }
 
+bool OscilloscopeView::ColumnGrid::window (int x, int& start, int& end) const noexcept
+{
+    const int s = range.start + (int) (x * samplesPerColumn);
+    const int e = std::min ({range.start + (int) ((x + 1) * samplesPerColumn), range.end, to});
+
+    // A column without samples of its own stays empty: the band runs straight across it.
+    if (s >= e || s < 0)
+        return false;
+
+    start = std::max (0, s - reach);
+    end = std::min (e + reach, to);
+    return true;
+}
+
 void OscilloscopeView::renderRange (int from, int to, bool seamless)
 {
     if (!traceImage.isValid() || captureLength <= 0 || from >= to)
@@ -595,6 +822,12 @@ void OscilloscopeView::renderRange (int from, int to, bool seamless)
     if (q <= 0.0)
         return;
 
+    // Image columns per logical pixel, so the band spans the same time at every render scale.
+    const int plotWidth = roundedPlot().getWidth();
+    const double columnsPerPx = plotWidth > 0 ? (double) width / plotWidth : 1.0;
+    const ColumnGrid grid{range, q, std::max (0, (int) ((bandSpanPx * columnsPerPx - 1.0) * q / 2.0)),
+                          std::min (to, captureLength)};
+
     int first = juce::jlimit (0, width, (int) ((from - range.start) / q));
     const int last = juce::jlimit (0, width, (int) std::ceil ((to - range.start) / q));
 
@@ -603,17 +836,16 @@ void OscilloscopeView::renderRange (int from, int to, bool seamless)
 
     if (seamless)
     {
-        // The column left of the first new one leans on it (envelope edges run from one column to
-        // the next), so it is drawn again from the last column that holds samples.
-        const auto holdsSamples = [&] (int x)
-        {
-            const int s = range.start + (int) (x * q);
-            const int e = std::min (range.start + (int) ((x + 1) * q), range.end);
-            return s < e && s >= 0 && e <= captureLength;
-        };
+        // Columns whose ranges reach the new positions change, and the column left of them leans on
+        // them (envelope edges run from one column to the next), so drawing restarts at the last
+        // column before them that holds samples.
+        first = juce::jlimit (0, width, (int) ((from - range.start - grid.reach) / q));
+        while (first > 0 && range.start + (int) (first * q) + grid.reach > from)
+            --first;
 
+        int s = 0, e = 0;
         first = std::max (0, first - 1);
-        while (first > 0 && !holdsSamples (first))
+        while (first > 0 && !grid.window (first, s, e))
             --first;
     }
 
@@ -628,19 +860,19 @@ void OscilloscopeView::renderRange (int from, int to, bool seamless)
     {
         if (secondaryVisible)
             drawSpectralColumns (pixels, secondaryCapture, secondaryHue, secondaryOpacity, secondaryArea, first, last,
-                                 q, range, seamless);
+                                 grid, seamless);
         if (primaryVisible)
-            drawSpectralColumns (pixels, primaryCapture, primaryHue, primaryOpacity, primaryArea, first, last, q, range,
+            drawSpectralColumns (pixels, primaryCapture, primaryHue, primaryOpacity, primaryArea, first, last, grid,
                                  seamless);
     }
     else
     {
         if (secondaryVisible)
             drawEnvelope (pixels, secondaryCapture, withBrightness (traceColour (false), secondaryOpacity),
-                          secondaryArea, first, last, to, q, range);
+                          secondaryArea, first, last, grid);
         if (primaryVisible)
             drawEnvelope (pixels, primaryCapture, withBrightness (traceColour (true), primaryOpacity), primaryArea,
-                          first, last, to, q, range);
+                          first, last, grid);
     }
 
     composeColumns (first, last);
@@ -697,8 +929,8 @@ void OscilloscopeView::recomposeAll()
 }
 
 void OscilloscopeView::drawEnvelope (juce::Image::BitmapData& pixels, const std::vector<float>& capture,
-                                     juce::Colour colour, TraceArea area, int firstColumn, int lastColumn, int to,
-                                     double q, VisibleRange range)
+                                     juce::Colour colour, TraceArea area, int firstColumn, int lastColumn,
+                                     const ColumnGrid& grid)
 {
     const auto argb = colour.getPixelARGB();
     const float top = area.centre - area.halfHeight, bottom = area.centre + area.halfHeight;
@@ -711,15 +943,13 @@ void OscilloscopeView::drawEnvelope (juce::Image::BitmapData& pixels, const std:
     // column depends only on the two columns that bracket it.
     for (int x = firstColumn; x < lastColumn; ++x)
     {
-        const int s = range.start + (int) (x * q);
-        const int e = std::min ({range.start + (int) ((x + 1) * q), range.end, to});
-
-        if (s >= e || s < 0 || e > captureLength)
+        int s = 0, e = 0;
+        if (!grid.window (x, s, e))
             continue;
 
-        const auto [lo, hi] = std::minmax_element (capture.begin() + s, capture.begin() + e);
-        const float yHi = juce::jlimit (top, bottom, area.centre - *hi * gain);
-        const float yLo = juce::jlimit (top, bottom, area.centre - *lo * gain);
+        const auto extremes = juce::FloatVectorOperations::findMinAndMax (capture.data() + s, e - s);
+        const float yHi = juce::jlimit (top, bottom, area.centre - extremes.getEnd() * gain);
+        const float yLo = juce::jlimit (top, bottom, area.centre - extremes.getStart() * gain);
         const float columnTop = std::min (yHi, yLo);
         const float columnBottom = std::max (columnTop + 1.0f, std::max (yHi, yLo));
 
@@ -745,8 +975,7 @@ void OscilloscopeView::drawEnvelope (juce::Image::BitmapData& pixels, const std:
 
 void OscilloscopeView::drawSpectralColumns (juce::Image::BitmapData& pixels, const std::vector<float>& capture,
                                             const std::vector<float>& hues, float opacityFactor, TraceArea area,
-                                            int firstColumn, int lastColumn, double q, VisibleRange range,
-                                            bool seamless)
+                                            int firstColumn, int lastColumn, const ColumnGrid& grid, bool seamless)
 {
     if (capture.empty() || hues.empty())
         return;
@@ -755,18 +984,11 @@ void OscilloscopeView::drawSpectralColumns (juce::Image::BitmapData& pixels, con
     const float gain = area.halfHeight * verticalScale;
     const int lastHue = (int) hues.size() - 1;
 
-    const auto columnSpan = [&] (int x, int& s, int& e)
-    {
-        s = range.start + (int) (x * q);
-        e = std::min (range.start + (int) ((x + 1) * q), range.end);
-        return s < e && s >= 0 && e <= captureLength;
-    };
-
     const auto extent = [&] (int s, int e)
     {
-        const auto [lo, hi] = std::minmax_element (capture.begin() + s, capture.begin() + e);
-        const float yHi = juce::jlimit (top, bottom, area.centre - *hi * gain);
-        const float yLo = juce::jlimit (top, bottom, area.centre - *lo * gain);
+        const auto extremes = juce::FloatVectorOperations::findMinAndMax (capture.data() + s, e - s);
+        const float yHi = juce::jlimit (top, bottom, area.centre - extremes.getEnd() * gain);
+        const float yLo = juce::jlimit (top, bottom, area.centre - extremes.getStart() * gain);
         return std::pair<float, float> (std::min (yHi, yLo), std::max (yHi, yLo));
     };
 
@@ -779,7 +1001,7 @@ void OscilloscopeView::drawSpectralColumns (juce::Image::BitmapData& pixels, con
         for (int x = firstColumn - 1; x >= 0 && !havePrevious; --x)
         {
             int s = 0, e = 0;
-            if (columnSpan (x, s, e))
+            if (grid.window (x, s, e))
             {
                 std::tie (previousTop, previousBottom) = extent (s, e);
                 havePrevious = true;
@@ -790,11 +1012,15 @@ void OscilloscopeView::drawSpectralColumns (juce::Image::BitmapData& pixels, con
     for (int x = firstColumn; x < lastColumn; ++x)
     {
         int s = 0, e = 0;
-        if (!columnSpan (x, s, e))
+        if (!grid.window (x, s, e))
             continue;
 
         const auto [columnTop, columnBottom] = extent (s, e);
-        const float hue = hues[(size_t) juce::jlimit (0, lastHue, (s + e) / 2)];
+        // The hue of the column's own samples, not of the neighbours its range takes in.
+        const int ownStart = grid.range.start + (int) (x * grid.samplesPerColumn);
+        const int ownEnd =
+            std::min ({grid.range.start + (int) ((x + 1) * grid.samplesPerColumn), grid.range.end, grid.to});
+        const float hue = hues[(size_t) juce::jlimit (0, lastHue, (ownStart + ownEnd) / 2)];
         const auto colour =
             withBrightness (juce::Colour::fromHSV (hue, spectralSaturation, spectralValue, 1.0f), opacityFactor);
 
@@ -912,13 +1138,14 @@ void OscilloscopeView::rebuildBackground()
             const float centre = plot.getY() + centreFraction * plot.getHeight();
             const float half = 0.25f * plot.getHeight();
             // The upper half's bottom and the lower half's top meet on the middle line: their
-            // labels sit above and below it instead of over each other.
+            // labels stand above and below it, far enough apart to read as two.
             const bool upper = centreFraction < 0.5f;
+            const float offMiddle = levelLabelHeightPx / 2.0f + middleLabelClearancePx;
             if (numLabels + 3 <= 6)
             {
-                labels[numLabels++] = {centre - half, 1.0f, upper ? 0.0f : levelLabelHeightPx / 2.0f};
+                labels[numLabels++] = {centre - half, 1.0f, upper ? 0.0f : offMiddle};
                 labels[numLabels++] = {centre, 0.0f};
-                labels[numLabels++] = {centre + half, -1.0f, upper ? -levelLabelHeightPx / 2.0f : 0.0f};
+                labels[numLabels++] = {centre + half, -1.0f, upper ? -offMiddle : 0.0f};
             }
         }
     }
@@ -1036,6 +1263,11 @@ void OscilloscopeView::resized()
     plotBounds = {plotLeftPx, plotTopPx, (float) std::max (0, getWidth() - (int) plotLeftPx - plotRightMarginPx),
                   (float) std::max (0, getHeight() - (int) plotTopPx - plotBottomMarginPx)};
     writePos = 0;
+    if (!hasPlayed)
+    {
+        hueProgress = 0;
+        huesPending = 0;
+    }
     syncCaptureValid = false;
     traceImageDirty = true;
     rebuildBackground();

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <climits>
+#include <utility>
 #include <vector>
 
 /** Two signal components of the channel mode (mid/side, left/right or transient/tonal) drawn as
@@ -34,6 +35,15 @@ public:
     static constexpr float minZoom = 1.0f;
     static constexpr float maxZoom = 32.0f;
     static constexpr int hueBlockSamples = 512;
+    // A column's min/max takes in its neighbours' nearest samples so that it spans this much time,
+    // in logical pixels: a tone whose period fits in it draws as a solid band instead of a moiré of
+    // the column grid against the period. It is also the trace's width on steep slopes.
+    static constexpr float bandSpanPx = 2.5f;
+    // Components of the most recent samples in time order, whatever capture position they went to:
+    // hue windows read real neighbours across the capture's ends. A power of two that divides the
+    // ring; it holds a hue window, the wait for its right half and a full FIFO's worth of new samples.
+    static constexpr int hueHistorySamples = 16384;
+    static_assert (ringSizeSamples % hueHistorySamples == 0, "history slots follow ring indices");
 
     OscilloscopeView();
     ~OscilloscopeView() override;
@@ -104,14 +114,33 @@ private:
         float centre = 0.0f, halfHeight = 0.0f; // image pixels
     };
 
+    // How capture positions map to image columns for one rendering.
+    struct ColumnGrid
+    {
+        VisibleRange range;
+        double samplesPerColumn = 0.0;
+        int reach = 0; // samples each column's range takes in from either side
+        int to = 0;    // positions at and after this one are not drawn from
+
+        // The samples column x draws: its own, widened by `reach`; false when it has none of its own.
+        bool window (int x, int& start, int& end) const noexcept;
+    };
+
     void processNewData (int numNewSamples) override;
     void sampleRateChanged() override;
 
     void freeRunCapture (int numNew, int ringSize, int ringWritePos);
     void synchronisedCapture (int ringSize, int ringWritePos, const TransportPair::Snapshot& transport);
+    // Positions at or beyond captureLength go to the hue history only.
     void computeComponents (int fromPos, int toPos, int ringIndex);
-    void updateHues (int upTo);
+    void updateHues (int upTo, int periodRingStart);
     void carryHue (int from, int to); // positions from .. to - 1 take the newest computed hue
+    int completePeriod (int old, int ringSize, int newRingStart);            // returns the period's new end
+    int finishPeriodHues (int periodRingStart, int ringSize, int periodEnd); // returns the first recoloured
+    void freeRunHues (int numWritten, int& recolouredFrom);
+    // Hues of both traces around the sample `back` samples before the newest computed one.
+    std::pair<float, float> huesAt (int back);
+    void renderCircular (int from, int to); // capture positions, wrapping at captureLength
 
     void updateWindowLength();
     void clearTraces();
@@ -131,11 +160,10 @@ private:
     juce::Colour withBrightness (juce::Colour c, float opacityFactor) const noexcept;
 
     void drawEnvelope (juce::Image::BitmapData& pixels, const std::vector<float>& capture, juce::Colour colour,
-                       TraceArea area, int firstColumn, int lastColumn, int to, double samplesPerColumn,
-                       VisibleRange range);
+                       TraceArea area, int firstColumn, int lastColumn, const ColumnGrid& grid);
     void drawSpectralColumns (juce::Image::BitmapData& pixels, const std::vector<float>& capture,
                               const std::vector<float>& hues, float opacityFactor, TraceArea area, int firstColumn,
-                              int lastColumn, double samplesPerColumn, VisibleRange range, bool seamless);
+                              int lastColumn, const ColumnGrid& grid, bool seamless);
 
     // Control state
     double bpm = 120.0;
@@ -169,7 +197,12 @@ private:
     bool hasPlayed = false;
     SpectralColourAnalyzer spectralAnalyzer;
     std::vector<float> primaryHue, secondaryHue;
-    int hueProgress = 0;
+    int hueProgress = 0; // host playing: positions below are coloured; free-run: the oldest waiting one
+    int huesPending = 0; // free-run: positions from hueProgress on, wrapping, still waiting for their hue
+    std::vector<float> primaryHistory, secondaryHistory; // hueHistorySamples each, slot = ring index
+    int historyEnd = 0;                                  // ring index after the newest computed sample
+    int historyLength = 0;                               // contiguous computed samples that end there
+    std::vector<float> hueWindow;                        // one analysis window, assembled from the history
     int writePos = 0;
     int samplesSinceClear = INT_MAX;
     float fastEnvelope = 0.0f, slowEnvelope = 0.0f;

@@ -34,13 +34,11 @@ namespace
     constexpr int readoutMinWidthPx = 146;
     constexpr float readoutOffsetPx = 12.0f, readoutLiftPx = 8.0f, readoutDotRadiusPx = 10.0f;
     constexpr int historyBarWidthPx = 6;
+    constexpr float historyBarsWidthPx = 29.0f; // all four bars, from the plot's left edge
 
     // Bins far outside the plot (an absurd range from a settings file) are pinned here: curve
     // points become whole pixels and are rasterised in 1/256 px, which must still fit an int.
     constexpr float binPositionLimitPx = (float) (1 << 20);
-
-    // Rates below this (or not finite) are refused: the bin width would underflow to 0 in float.
-    constexpr double minSampleRateHz = 1.0;
 
     constexpr int responsePoints = 256;
     constexpr float minAuditionQ = 0.5f, auditionQSpan = 9.5f;
@@ -153,9 +151,6 @@ void SpectrumAnalyzer::pushSamples (const juce::AudioBuffer<float>& buffer)
 
 void SpectrumAnalyzer::setSampleRate (double newSampleRate)
 {
-    if (!std::isfinite (newSampleRate) || newSampleRate < minSampleRateHz)
-        return;
-
     AudioVisualizerBase::setSampleRate (newSampleRate);
 }
 
@@ -166,7 +161,8 @@ void SpectrumAnalyzer::pushGhostSamples (const juce::AudioBuffer<float>& buffer)
 
 //==============================================================================
 bool SpectrumAnalyzer::analyseFeed (SampleFifo& source, int numSamples, int& counter, std::vector<float>& primary,
-                                    std::vector<float>& secondary, int& frameCount)
+                                    std::vector<float>& secondary, std::vector<float>& holdPrimary,
+                                    std::vector<float>& holdSecondary, int& frameCount)
 {
     bool analysed = false;
 
@@ -184,6 +180,12 @@ bool SpectrumAnalyzer::analyseFeed (SampleFifo& source, int numSamples, int& cou
 
         if (counter >= hopSize)
         {
+            // Spectra still shown from before an FFT size change start over at the new size now
+            // that new data arrives. The capacity was reserved by setFftOrder.
+            if (primary.size() != (size_t) numBins)
+                for (auto* v : {&primary, &secondary, &holdPrimary, &holdSecondary})
+                    v->assign ((size_t) numBins, axis.minDb);
+
             // The write position now holds the oldest sample: the frame ends with the one just pulled.
             engine.processFrame (source.getWindowLeft(), source.getWindowRight(), source.getWindowWritePos(), primary,
                                  secondary);
@@ -220,9 +222,11 @@ void SpectrumAnalyzer::processNewData (int numNewSamples)
         }
     }
 
-    const bool mainFrame = analyseFeed (fifo, numNewSamples, hopCounter, primaryDb, secondaryDb, mainFrameCount);
-    const bool ghostFrame = analyseFeed (ghost.fifo, ghost.fifo.getNumReady(), ghost.hopCounter, ghost.primaryDb,
-                                         ghost.secondaryDb, ghostFrameCount);
+    const bool mainFrame = analyseFeed (fifo, numNewSamples, hopCounter, primaryDb, secondaryDb, peakHold.primaryDb,
+                                        peakHold.secondaryDb, mainFrameCount);
+    const bool ghostFrame =
+        analyseFeed (ghost.fifo, ghost.fifo.getNumReady(), ghost.hopCounter, ghost.primaryDb, ghost.secondaryDb,
+                     peakHold.ghostPrimaryDb, peakHold.ghostSecondaryDb, ghostFrameCount);
 
     if (mainFrame)
         afterMainFrame();
@@ -293,18 +297,26 @@ float SpectrumAnalyzer::binHz() const noexcept
     return fftSize > 0 ? (float) sampleRate / (float) fftSize : 0.0f;
 }
 
-int SpectrumAnalyzer::hoveredBin() const noexcept
+float SpectrumAnalyzer::binHzOf (size_t numBinsShown) const noexcept
 {
-    const float bin = binHz();
+    return numBinsShown > 1 ? (float) sampleRate / (float) (2 * (numBinsShown - 1)) : 0.0f;
+}
+
+float SpectrumAnalyzer::hoveredLevel (const std::vector<float>& db) const noexcept
+{
+    if (db.empty())
+        return 0.0f;
+
+    const float bin = binHzOf (db.size());
     const long k = bin > 0.0f ? std::lround (hover.frequencyHz / bin) : 0L;
-    return (int) juce::jlimit (0L, (long) numBins - 1, k);
+    return db[(size_t) juce::jlimit (0L, (long) db.size() - 1, k)];
 }
 
 void SpectrumAnalyzer::recordHoverHistory()
 {
-    const auto k = (size_t) hoveredBin();
-    const auto at = [k] (const std::vector<float>& v) { return k < v.size() ? v[k] : 0.0f; };
-    hover.record (at (primaryDb), at (secondaryDb), at (ghost.primaryDb), at (ghost.secondaryDb));
+    hover.record (hoveredLevel (primaryDb), hoveredLevel (secondaryDb), hoveredLevel (ghost.primaryDb),
+                  hoveredLevel (ghost.secondaryDb));
+    ++historyGeneration;
 }
 
 void SpectrumAnalyzer::sampleRateChanged()
@@ -322,6 +334,7 @@ void SpectrumAnalyzer::sampleRateChanged()
 
 void SpectrumAnalyzer::resetAnalysis()
 {
+    resetOnUnfreeze = false;
     primaryDb.assign ((size_t) numBins, axis.minDb);
     secondaryDb.assign ((size_t) numBins, axis.minDb);
     engine.floorDb = axis.minDb;
@@ -334,6 +347,7 @@ void SpectrumAnalyzer::resetAnalysis()
 
     peakHold.fill (numBins, axis.minDb);
     hover.clearHistory();
+    ++historyGeneration;
     repaint();
 }
 
@@ -359,6 +373,9 @@ void SpectrumAnalyzer::setGhostVisible (bool visible)
 void SpectrumAnalyzer::setFrozen (bool shouldFreeze)
 {
     frozen = shouldFreeze;
+
+    if (!frozen && resetOnUnfreeze)
+        resetAnalysis();
 }
 
 void SpectrumAnalyzer::setChannelMode (int mode)
@@ -377,7 +394,13 @@ void SpectrumAnalyzer::setReferenceActive (bool active)
 void SpectrumAnalyzer::setHoldEnabled (bool enabled)
 {
     peakHold.enabled = enabled;
-    resetAnalysis();
+
+    // A frozen picture is what the user is looking at, and nothing would refill it: the reset
+    // waits until the analysis runs again.
+    if (frozen)
+        resetOnUnfreeze = true;
+    else
+        resetAnalysis();
 }
 
 void SpectrumAnalyzer::auditionBand (bool on, float frequencyHz, float q)
@@ -395,7 +418,9 @@ juce::String SpectrumAnalyzer::makeTargetCurveText() const
     if (!peakHold.enabled || peakHold.primaryDb.empty())
         return {};
     static constexpr const char* modeTexts[]{"M/S", "L/R", "TRN"};
-    return TargetCurve::toJson (peakHold.primaryDb, peakHold.secondaryDb, fftSize, numBins,
+    // The hold as shown: until new data arrives after an FFT size change, on the size before it.
+    const auto heldBins = (int) peakHold.primaryDb.size();
+    return TargetCurve::toJson (peakHold.primaryDb, peakHold.secondaryDb, 2 * (heldBins - 1), heldBins,
                                 sampleRate > 0.0 ? sampleRate : TargetCurve::notLoadedSampleRateHz, axis,
                                 modeTexts[channelMode == 1 || channelMode == 2 ? channelMode : 0]);
 }
@@ -577,11 +602,31 @@ void SpectrumAnalyzer::setFftOrder (int order)
     fifo.setWindowSize (fftSize);
     warmupSamples = fftSize;
     hopCounter = 0;
+    ghost.fifo.setWindowSize (fftSize);
+    ghost.hopCounter = 0;
 
-    primaryDb.assign ((size_t) numBins, axis.minDb);
-    secondaryDb.assign ((size_t) numBins, axis.minDb);
-    ghost.setUpWindow (fftSize, axis.minDb);
-    peakHold.fill (numBins, axis.minDb);
+    // A feed keeps showing its traces, at the size they were analysed at, until its first frame
+    // at the new size (analyseFeed); a feed that shows nothing starts over at once. The shown
+    // spectra of one earlier size at most are kept (see rebuildBinPositions).
+    const bool keepMain = !primaryPath.isEmpty();
+    const bool keepGhost = !ghost.primaryPath.isEmpty() && (!keepMain || ghost.primaryDb.size() == primaryDb.size());
+
+    if (!keepMain)
+        for (auto* v : {&primaryDb, &secondaryDb, &peakHold.primaryDb, &peakHold.secondaryDb})
+            v->assign ((size_t) numBins, axis.minDb);
+
+    if (!keepGhost)
+    {
+        for (auto* v : {&ghost.primaryDb, &ghost.secondaryDb, &peakHold.ghostPrimaryDb, &peakHold.ghostSecondaryDb})
+            v->assign ((size_t) numBins, axis.minDb);
+        for (auto* p : {&ghost.primaryPath, &ghost.secondaryPath, &ghostHoldPrimaryPath, &ghostHoldSecondaryPath})
+            p->clear();
+        ++pathGeneration;
+    }
+
+    for (auto* v : {&primaryDb, &secondaryDb, &ghost.primaryDb, &ghost.secondaryDb, &peakHold.primaryDb,
+                    &peakHold.secondaryDb, &peakHold.ghostPrimaryDb, &peakHold.ghostSecondaryDb})
+        v->reserve ((size_t) numBins);
 
     fifo.setTotalSize (fifoSize);
     ghost.fifo.setTotalSize (fifoSize);
@@ -747,15 +792,28 @@ void SpectrumAnalyzer::rebuildBinPositions()
     axis.minHz = std::max (bin, requestedMinFrequency);
     axis.octaves = std::log2 (axis.maxHz / axis.minHz);
 
-    binPositions.resize ((size_t) numBins);
-
-    for (int i = 1; i < numBins; ++i)
+    const auto computePositions = [this] (std::vector<float>& positions, size_t numBinsShown)
     {
-        const float f = (float) i * bin;
-        binPositions[(size_t) i] = f <= 0.0f ? 0.0f
-                                             : juce::jlimit (-binPositionLimitPx, binPositionLimitPx,
-                                                             axis.toPosition (f, plotBounds.getWidth()));
-    }
+        const float width = binHzOf (numBinsShown);
+        positions.resize (numBinsShown);
+
+        for (size_t i = 1; i < numBinsShown; ++i)
+        {
+            const float f = (float) i * width;
+            positions[i] = f <= 0.0f ? 0.0f
+                                     : juce::jlimit (-binPositionLimitPx, binPositionLimitPx,
+                                                     axis.toPosition (f, plotBounds.getWidth()));
+        }
+    };
+
+    computePositions (binPositions, (size_t) numBins);
+
+    // Spectra still shown from before an FFT size change (setFftOrder keeps one earlier size at most).
+    const auto shownSize = primaryDb.size() != (size_t) numBins ? primaryDb.size() : ghost.primaryDb.size();
+    if (shownSize != (size_t) numBins)
+        computePositions (earlierBinPositions, shownSize);
+    else
+        earlierBinPositions.clear();
 
     rebuildTargetPaths();
     rebuildShownCurves();
@@ -789,15 +847,19 @@ void SpectrumAnalyzer::buildCurve (juce::Path& path, const std::vector<float>& d
     path.clear();
     ++pathGeneration;
 
-    if (numBins < 3 || binPositions.empty())
+    // The spectrum's own size tells its bins: until its first new frame after an FFT size change
+    // a shown spectrum keeps the size it was analysed at.
+    const auto& positions = db.size() == binPositions.size() ? binPositions : earlierBinPositions;
+
+    if (db.size() < 3 || positions.size() != db.size())
         return;
 
     pointScratch.clear();
-    const int last = std::min ({numBins, (int) db.size(), (int) binPositions.size()});
+    const int last = (int) db.size();
 
     for (int i = 1; i < last; ++i)
     {
-        const float x = binPositions[(size_t) i];
+        const float x = positions[(size_t) i];
         const float y = axis.levelToY (db[(size_t) i], height);
 
         if (pointScratch.empty() || (int) x != (int) pointScratch.back().x)
@@ -1008,40 +1070,58 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     const auto key = makeSceneKey();
     if (!sceneImage.isValid() || !(key == sceneKey))
     {
-        renderScene();
+        // While hovering the history changes on every tick, a frame only every few: when nothing
+        // but the history bars changed, only their strip is drawn anew.
+        auto barsOnly = key;
+        barsOnly.historyGeneration = sceneKey.historyGeneration;
+        barsOnly.flags = (key.flags & ~hoveringFlag) | (sceneKey.flags & hoveringFlag);
+        const bool onlyBars = sceneImage.isValid() && barsOnly == sceneKey;
+
+        renderScene (onlyBars ? juce::Rectangle<float> (plotBounds.getX(), plotBounds.getY(), historyBarsWidthPx,
+                                                        plotBounds.getHeight())
+                                    .getSmallestIntegerContainer()
+                              : juce::Rectangle<int>());
         sceneKey = key;
     }
     // Images take the current colour's opacity, which a parent's paint may have left translucent.
     g.setOpacity (1.0f);
     g.drawImage (sceneImage, getLocalBounds().toFloat());
 
-    // Over the traces rather than under them: they change on every tick while hovering, and the
-    // scene below is kept until a frame arrives.
-    drawHistoryBars (g);
     drawFreeAudition (g);
     drawBandOverlays (g);
     drawReadout (g);
 }
 
-void SpectrumAnalyzer::renderScene()
+void SpectrumAnalyzer::renderScene (juce::Rectangle<int> area)
 {
     if (!sceneImage.isValid() || sceneImage.getWidth() != gridImage.getWidth() ||
         sceneImage.getHeight() != gridImage.getHeight())
     {
         sceneImage = makeOpaqueImage (getWidth(), getHeight(), renderScale);
         ++sceneGeneration;
+        area = {};
     }
+
+    const auto scaleX = (float) sceneImage.getWidth() / (float) getWidth();
+    const auto scaleY = (float) sceneImage.getHeight() / (float) getHeight();
+    // Whole image pixels, so that every pixel of the area is drawn anew and none outside it.
+    sceneClip = area.isEmpty() ? sceneImage.getBounds()
+                               : area.toFloat()
+                                     .transformedBy (juce::AffineTransform::scale (scaleX, scaleY))
+                                     .getSmallestIntegerContainer()
+                                     .getIntersection (sceneImage.getBounds());
 
     {
         const juce::Image::BitmapData from (gridImage, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData to (sceneImage, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < to.height; ++y)
-            std::memcpy (to.getLinePointer (y), from.getLinePointer (y), (size_t) (to.width * to.pixelStride));
+        for (int y = sceneClip.getY(); y < sceneClip.getBottom(); ++y)
+            std::memcpy (to.getPixelPointer (sceneClip.getX(), y), from.getPixelPointer (sceneClip.getX(), y),
+                         (size_t) (sceneClip.getWidth() * to.pixelStride));
     }
 
     juce::Graphics g (sceneImage);
-    g.addTransform (juce::AffineTransform::scale ((float) sceneImage.getWidth() / (float) getWidth(),
-                                                  (float) sceneImage.getHeight() / (float) getHeight()));
+    g.reduceClipRegion (sceneClip);
+    g.addTransform (juce::AffineTransform::scale (scaleX, scaleY));
 
     const auto& P = plotBounds;
 
@@ -1055,11 +1135,14 @@ void SpectrumAnalyzer::renderScene()
     }
 
     static constexpr const char* watermarks[]{"M/S", "L/R", "TRN"};
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x2e));
+    g.setColour (ThemeColours::textStrong.withAlpha ((juce::uint8) 0x2e)); // white vanished on the light theme
     g.setFont (watermarkFont);
     g.drawText (watermarks[channelMode == 1 || channelMode == 2 ? channelMode : 0],
                 juce::Rectangle<float> (P.getX(), P.getY(), P.getWidth(), 36.0f).toNearestInt(),
                 juce::Justification::centredTop, false);
+
+    // Under the traces, so they stay readable where a bar meets them.
+    drawHistoryBars (g);
 
     if (P.getWidth() >= 1.0f && P.getHeight() >= 1.0f)
     {
@@ -1079,6 +1162,7 @@ bool SpectrumAnalyzer::SceneKey::operator== (const SceneKey& o) const noexcept
         maxDb != o.maxDb || minHz != o.minHz || maxHz != o.maxHz || axisScale != o.axisScale ||
         brightness != o.brightness || slope != o.slope || flags != o.flags || gridGeneration != o.gridGeneration ||
         background != o.background || subsonicLevel != o.subsonicLevel || channelMode != o.channelMode ||
+        historyGeneration != o.historyGeneration ||
         !std::equal (std::begin (colours), std::end (colours), std::begin (o.colours)))
         return false;
     for (size_t i = 0; i < lines.size(); ++i)
@@ -1114,7 +1198,8 @@ SpectrumAnalyzer::SceneKey SpectrumAnalyzer::makeSceneKey() const
     key.slope = slopeDbPerOctave;
     key.flags = (ghostVisible ? 1u : 0u) | (primaryVisible ? 2u : 0u) | (secondaryVisible ? 4u : 0u) |
                 (peakHold.enabled ? 8u : 0u) | (referenceActive ? 16u : 0u) | (solidFill ? 32u : 0u) |
-                (targetVisible ? 64u : 0u) | (targetCurve.loaded ? 128u : 0u);
+                (targetVisible ? 64u : 0u) | (targetCurve.loaded ? 128u : 0u) | (hover.hovering ? hoveringFlag : 0u);
+    key.historyGeneration = historyGeneration;
     key.lines = referenceLines;
     return key;
 }
@@ -1168,6 +1253,8 @@ SpectrumAnalyzer::SceneKey SpectrumAnalyzer::makeGuideKey() const
 {
     auto key = makeSceneKey();
     key.pathGeneration = targetGeneration;
+    key.historyGeneration = 0;
+    key.flags &= ~hoveringFlag;
     key.subsonicLevel = 0.0f;
     key.channelMode = 0;
     key.background = 0;
@@ -1222,12 +1309,25 @@ void SpectrumAnalyzer::blendGuides()
     if (guideSceneGeneration != sceneGeneration) // the offsets belong to an image that is gone
         return;
     juce::Image::BitmapData scene (sceneImage, juce::Image::BitmapData::readWrite);
+    const bool whole = sceneClip == sceneImage.getBounds();
+    const auto inClip = [&] (size_t offset)
+    {
+        return whole || sceneClip.contains ((int) (offset % (size_t) scene.lineStride) / scene.pixelStride,
+                                            (int) (offset / (size_t) scene.lineStride));
+    };
+
     if (scene.pixelFormat == juce::Image::RGB)
+    {
         for (const auto& [offset, pixel] : guidePixels)
-            reinterpret_cast<juce::PixelRGB*> (scene.data + offset)->blend (pixel);
+            if (inClip (offset))
+                reinterpret_cast<juce::PixelRGB*> (scene.data + offset)->blend (pixel);
+    }
     else
+    {
         for (const auto& [offset, pixel] : guidePixels)
-            reinterpret_cast<juce::PixelARGB*> (scene.data + offset)->blend (pixel);
+            if (inClip (offset))
+                reinterpret_cast<juce::PixelARGB*> (scene.data + offset)->blend (pixel);
+    }
 }
 
 void SpectrumAnalyzer::drawMainTrace (const juce::Path& path, juce::Colour c, bool isPrimary)
@@ -1294,7 +1394,8 @@ void SpectrumAnalyzer::fillPrepared (juce::Colour topColour, float topY, juce::C
     const auto scaleX = (float) sceneImage.getWidth() / (float) getWidth();
     const auto scaleY = (float) sceneImage.getHeight() / (float) getHeight();
     const auto clip = plotBounds.toNearestInt().toFloat().transformedBy (juce::AffineTransform::scale (scaleX, scaleY));
-    curveStroker.fillBelow (sceneImage, topColour, topY * scaleY, bottomColour, bottomY * scaleY, clip.toNearestInt());
+    curveStroker.fillBelow (sceneImage, topColour, topY * scaleY, bottomColour, bottomY * scaleY,
+                            clip.toNearestInt().getIntersection (sceneClip));
 }
 
 void SpectrumAnalyzer::strokePrepared (float widthPx, juce::Colour colour)
@@ -1302,7 +1403,7 @@ void SpectrumAnalyzer::strokePrepared (float widthPx, juce::Colour colour)
     const auto scaleX = (float) sceneImage.getWidth() / (float) getWidth();
     const auto scaleY = (float) sceneImage.getHeight() / (float) getHeight();
     const auto clip = plotBounds.toNearestInt().toFloat().transformedBy (juce::AffineTransform::scale (scaleX, scaleY));
-    curveStroker.stroke (sceneImage, widthPx * scaleX, colour, clip.toNearestInt());
+    curveStroker.stroke (sceneImage, widthPx * scaleX, colour, clip.toNearestInt().getIntersection (sceneClip));
 }
 
 void SpectrumAnalyzer::drawHistoryBars (juce::Graphics& g)
@@ -1421,14 +1522,12 @@ void SpectrumAnalyzer::drawReadout (juce::Graphics& g)
     g.fillRect (juce::Rectangle<float> ((float) (int) hover.x, P.getY(), 1.0f, P.getHeight()));
     g.fillRect (juce::Rectangle<float> (P.getX(), (float) (int) hover.y, P.getWidth(), 1.0f));
 
-    const auto k = (size_t) hoveredBin();
-
     const auto dot = [&] (const std::vector<float>& db, juce::Colour c)
     {
-        if (k >= db.size())
+        if (db.empty())
             return;
 
-        const float cy = P.getY() + axis.levelToY (db[k], P.getHeight());
+        const float cy = P.getY() + axis.levelToY (hoveredLevel (db), P.getHeight());
         const auto lighter = juce::Colour ((juce::uint8) (255 - (255 - c.getRed()) * 0.625f),
                                            (juce::uint8) (255 - (255 - c.getGreen()) * 0.625f),
                                            (juce::uint8) (255 - (255 - c.getBlue()) * 0.625f), (juce::uint8) 0xd9);

@@ -64,8 +64,8 @@ public:
     // "A4", "A#4 +12¢", "C4 -7¢"; empty below 8.18 Hz (MIDI note 0) and for non-finite input.
     static juce::String noteName (float frequencyHz);
 
-    // IAudioDataSink and IGhostDataSink: audio thread (setSampleRate: any thread; a rate that is
-    // not finite or below 1 Hz is ignored).
+    // IAudioDataSink and IGhostDataSink: audio thread (setSampleRate: any thread; a rate outside
+    // SampleRateLimits is refused by the base).
     void pushSamples (const juce::AudioBuffer<float>& buffer) override;
     void setSampleRate (double newSampleRate) override;
     void pushGhostSamples (const juce::AudioBuffer<float>& buffer) override;
@@ -159,6 +159,7 @@ public:
     const std::vector<float>& getPrimaryDb() const noexcept { return primaryDb; }
     const std::vector<float>& getSecondaryDb() const noexcept { return secondaryDb; }
     const juce::Path& getPrimaryPath() const noexcept { return primaryPath; }
+    const juce::Path& getPeakHoldPath() const noexcept { return holdPrimaryPath; }
     const GhostFeed& getGhost() const noexcept { return ghost; }
     const PeakHold& getPeakHold() const noexcept { return peakHold; }
     const HoverState& getHover() const noexcept { return hover; }
@@ -207,7 +208,8 @@ private:
     // with the sample that completed its hop and holds the N samples before it in order.
     // Returns whether a frame was analysed.
     bool analyseFeed (SampleFifo& source, int numSamples, int& counter, std::vector<float>& primary,
-                      std::vector<float>& secondary, int& frameCount);
+                      std::vector<float>& secondary, std::vector<float>& holdPrimary, std::vector<float>& holdSecondary,
+                      int& frameCount);
 
     void rebuildBinPositions();
     // The curves already shown, rebuilt for a new plot size or axis: while frozen (or without
@@ -220,8 +222,9 @@ private:
     void recordHoverHistory();
     void updateReadoutText();
     int readoutLineHeight() const;
-    int hoveredBin() const noexcept;
+    float hoveredLevel (const std::vector<float>& db) const noexcept; // dB of the bin under the pointer
     float binHz() const noexcept;
+    float binHzOf (size_t numBinsShown) const noexcept; // bin width of a spectrum of that many bins
 
     void drawMainTrace (const juce::Path& path, juce::Colour c, bool isPrimary);
     void drawHoldTrace (const juce::Path& path, juce::Colour c);
@@ -235,8 +238,8 @@ private:
     // and rate changes, not per paint.
     void rebuildTargetPaths();
 
-    // Background, grid, sub-20 Hz indicator, watermark and everything inside the plot (ghost, main
-    // and hold traces, reference lines, target) are composed into sceneImage only when one of
+    // Background, grid, sub-20 Hz indicator, watermark, history bars and everything inside the
+    // plot (ghost, main and hold traces, reference lines, target) are composed into sceneImage only when one of
     // their inputs changed, and blitted on other paints: rasterising the noisy curves costs far
     // more than a 60 Hz frame allows on every tick.
     struct SceneKey
@@ -253,12 +256,15 @@ private:
         juce::uint32 gridGeneration = 0, background = 0;
         float subsonicLevel = 0.0f;
         int channelMode = 0;
+        juce::uint32 historyGeneration = 0; // the history bars, drawn under the traces
 
         bool operator== (const SceneKey& other) const noexcept;
     };
+    static constexpr juce::uint32 hoveringFlag = 256; // in SceneKey::flags
     SceneKey makeSceneKey() const;
     SceneKey makeGuideKey() const; // the scene's inputs that reach the reference lines and the target
-    void renderScene();
+    // Composes the scene anew inside area (component pixels), or all of it when area is empty.
+    void renderScene (juce::Rectangle<int> area);
     void renderGuides();
     void blendGuides();
     void drawTraces();
@@ -302,6 +308,7 @@ private:
     float requestedMinFrequency = 20.0f;
     std::vector<juce::Point<float>> pointScratch;
     std::vector<float> binPositions;
+    std::vector<float> earlierBinPositions; // of spectra still shown from before an FFT size change
     juce::Colour primaryColour, secondaryColour, refPrimaryColour, refSecondaryColour;
     bool referenceActive = false, primaryVisible = true, secondaryVisible = true, ghostVisible = false,
          sidechainAvailable = false;
@@ -312,13 +319,16 @@ private:
     float auditionedBandLow = 0.0f, auditionedBandHigh = 0.0f;
     int hoveredBand = -1;
     bool frozen = false;
+    bool resetOnUnfreeze = false; // a hold toggle while frozen resets the analysis when it runs again
     std::array<ReferenceLine, numReferenceLines> referenceLines;
     TargetCurve targetCurve;
     ReferenceLineOverlay referenceOverlay;
-    juce::Image sceneImage; // component-sized, at renderScale
+    juce::Image sceneImage;         // component-sized, at renderScale
+    juce::Rectangle<int> sceneClip; // image pixels that renderScene is drawing
     SceneKey sceneKey;
-    juce::uint32 gridGeneration = 0; // bumped whenever gridImage is rebuilt
-    juce::uint32 pathGeneration = 0; // bumped whenever a drawn path is rebuilt or cleared
+    juce::uint32 gridGeneration = 0;    // bumped whenever gridImage is rebuilt
+    juce::uint32 pathGeneration = 0;    // bumped whenever a drawn path is rebuilt or cleared
+    juce::uint32 historyGeneration = 0; // bumped whenever the hover history changes
     CurveStroker curveStroker;
     juce::Image guideLayer;                                      // scratch of renderGuides
     std::vector<std::pair<size_t, juce::PixelARGB>> guidePixels; // byte offset in sceneImage, colour

@@ -41,9 +41,11 @@ StereoMeteringPanel::StereoMeteringPanel()
     , window ((size_t) fftSize)
     , midData ((size_t) (2 * fftSize))
     , sideData ((size_t) (2 * fftSize))
+    , spectrumData ((size_t) (2 * fftSize))
 {
     juce::dsp::WindowingFunction<float>::fillWindowingTables (window.data(), (size_t) fftSize,
                                                               juce::dsp::WindowingFunction<float>::hann, true);
+    figureChipWidthPx = makeMonoFont (fontHeightPx).getStringWidthFloat ("-0.00") + 2.0f * figureChipPaddingPx;
     sampleRateChanged();
 }
 
@@ -87,6 +89,7 @@ void StereoMeteringPanel::processNewData (int numNewSamples)
 
     updateGoniometer();
     correlation = correlationSmoothing * windowCorrelation() + (1.0f - correlationSmoothing) * correlation;
+    placeCorrelationFigure();
     updateBandWidths();
 }
 
@@ -217,35 +220,38 @@ void StereoMeteringPanel::updateBandWidths()
     if (size != fftSize)
         return;
 
-    // Mid and side go through one complex transform, mid as the real and side as the imaginary
-    // part, and are separated by the conjugate symmetry of real signals: half the work of two
-    // real transforms, and FFTW's complex plan needs no scratch memory per call.
-    auto* packed = reinterpret_cast<std::complex<float>*> (midData.data());
-    auto* spectrum = reinterpret_cast<std::complex<float>*> (sideData.data());
+    // Mid and side each go through a transform of their own: separating two real signals packed
+    // into one complex transform leaves rounding residue in the side spectrum, which a mono
+    // signal would show as width wherever its mid energy is only leakage. A zero side input stays
+    // exactly zero this way. FFTW's complex plan needs no scratch memory per call; its real-input
+    // plan would allocate on every call.
+    auto* mid = reinterpret_cast<std::complex<float>*> (midData.data());
+    auto* side = reinterpret_cast<std::complex<float>*> (sideData.data());
+    auto* spectrum = reinterpret_cast<std::complex<float>*> (spectrumData.data());
     const int oldest = fifo.getWindowWritePos();
     for (int k = 0; k < fftSize; ++k)
     {
         const auto index = (size_t) ((oldest + k) % fftSize);
         const float l = finiteOrZero (left[index]), r = finiteOrZero (right[index]);
         const float w = window[(size_t) k];
-        packed[k] = {(l + r) * 0.5f * w, (l - r) * 0.5f * w};
+        mid[k] = {(l + r) * 0.5f * w, 0.0f};
+        side[k] = {(l - r) * 0.5f * w, 0.0f};
     }
 
-    fft->perform (packed, spectrum, false);
+    std::array<double, numBands> midEnergy{}, sideEnergy{};
+    const auto bandEnergies = [&] (const std::complex<float>* input, std::array<double, numBands>& energy)
+    {
+        fft->perform (input, spectrum, false);
+        for (size_t band = 0; band < energy.size(); ++band)
+            for (int bin = bandRanges[band].lowest; bin <= bandRanges[band].highest; ++bin)
+                energy[band] += std::norm (std::complex<double> (spectrum[bin]));
+    };
+    bandEnergies (mid, midEnergy);
+    bandEnergies (side, sideEnergy);
 
     for (size_t band = 0; band < bandWidths.size(); ++band)
     {
-        double side = 0.0, mid = 0.0;
-        const auto range = bandRanges[band];
-
-        for (int bin = range.lowest; bin <= range.highest; ++bin)
-        {
-            const auto z = spectrum[bin], mirrored = std::conj (spectrum[(fftSize - bin) % fftSize]);
-            mid += 0.25 * std::norm (std::complex<double> (z + mirrored));
-            side += 0.25 * std::norm (std::complex<double> (z - mirrored));
-        }
-
-        auto share = (float) (side / (side + mid + widthGuard));
+        auto share = (float) (sideEnergy[band] / (sideEnergy[band] + midEnergy[band] + widthGuard));
         // Samples near the float limit can still overflow the transform; such a frame counts as
         // silence rather than leaving a NaN in the smoothed width for good.
         if (!std::isfinite (share))
@@ -273,6 +279,7 @@ void StereoMeteringPanel::resized()
     goniometerBounds = {(width - side) / 2,
                         titleHeightPx + (std::max (std::min (height, section) - titleHeightPx, 0) - side) / 2, side,
                         side};
+    placeCorrelationFigure();
     rebuildImage();
 }
 
@@ -386,34 +393,78 @@ void StereoMeteringPanel::paintGoniometer (juce::Graphics& g, juce::Rectangle<in
     g.drawText ("S", bx, by + d - 18, d, 18, juce::Justification::centred, true);
 }
 
+juce::Rectangle<float> StereoMeteringPanel::getCorrelationBar() const noexcept
+{
+    const auto area = correlationArea;
+    const int title = std::min (area.getHeight(), titleHeightPx);
+    const int rest = area.getHeight() - title;
+    const int labelRow = std::min (rest, labelRowHeightPx);
+    return {(float) (area.getX() + barInsetPx), (float) (area.getY() + title + 2),
+            (float) (area.getWidth() >= 9 ? area.getWidth() - 2 * barInsetPx : 0),
+            (float) (rest - labelRow >= 5 ? rest - labelRow - barInsetPx : 0)};
+}
+
+juce::Rectangle<float> StereoMeteringPanel::getCorrelationFigureArea() const noexcept
+{
+    const auto bar = getCorrelationBar();
+    const auto half =
+        figureOnLeft ? bar.withWidth (bar.getWidth() * 0.5f) : bar.withTrimmedLeft (bar.getWidth() * 0.5f);
+    return half.withSizeKeepingCentre (std::min (figureChipWidthPx, half.getWidth()), bar.getHeight());
+}
+
+// The marker and the centre line must stay visible at every value, and neither may run through
+// the figure's digits: the figure sits in the middle of one half of the bar, and moves to the
+// other half when the marker reaches it. Deciding only then keeps a correlation that wavers
+// around one value from making the figure jump.
+void StereoMeteringPanel::placeCorrelationFigure() noexcept
+{
+    if (std::abs (correlation) <= visibleCorrelation)
+        return;
+
+    const auto bar = getCorrelationBar();
+    const float marker = bar.getX() + (correlation + 1.0f) * 0.5f * bar.getWidth();
+    const auto figure = getCorrelationFigureArea().expanded (1.0f, 0.0f);
+    if (marker + 0.5f >= figure.getX() && marker - 0.5f <= figure.getRight())
+        figureOnLeft = !figureOnLeft;
+}
+
 void StereoMeteringPanel::paintCorrelation (juce::Graphics& g) const
 {
     const auto area = correlationArea;
     const int x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const int title = std::min (h, titleHeightPx);
-    const int rest = h - title;
-    const int labelRow = std::min (rest, labelRowHeightPx);
+    const int labelRow = std::min (h - title, labelRowHeightPx);
 
     g.setColour (ThemeColours::textDim);
     g.drawText ("Correlation", x, y, w, title, juce::Justification::centred, true);
 
-    const juce::Rectangle<float> bar ((float) (x + barInsetPx), (float) (y + title + 2),
-                                      (float) (w >= 9 ? w - 2 * barInsetPx : 0),
-                                      (float) (rest - labelRow >= 5 ? rest - labelRow - barInsetPx : 0));
+    const auto bar = getCorrelationBar();
     g.setColour (ThemeColours::background);
     g.fillRect (bar);
 
     const auto colour = correlation >= 0.0f ? ThemeColours::primaryTrace : juce::Colour (negativeCorrelationArgb);
     const float centreX = bar.getX() + bar.getWidth() * 0.5f;
 
-    if (std::abs (correlation) > visibleCorrelation)
+    const float level = bar.getX() + (correlation + 1.0f) * 0.5f * bar.getWidth();
+    const bool markerShown = std::abs (correlation) > visibleCorrelation;
+    if (markerShown)
     {
-        const float level = bar.getX() + (correlation + 1.0f) * 0.5f * bar.getWidth();
         const auto span = juce::Rectangle<float>::leftTopRightBottom (std::min (centreX, level), bar.getY(),
                                                                       std::max (centreX, level), bar.getBottom());
         g.setGradientFill (juce::ColourGradient (colour.withAlpha ((juce::uint8) 0), centreX, 0.0f,
                                                  ColourOps::withAlpha (colour, rampAlpha), level, 0.0f, false));
         g.fillRect (span);
+    }
+
+    // The figure's chip of the background keeps the ramp out of its digits, where the ramp passes
+    // under it; the marker and the centre line never reach it (placeCorrelationFigure).
+    const auto figureArea = getCorrelationFigureArea();
+    g.setColour (ThemeColours::background);
+    g.fillRect (figureArea.withSizeKeepingCentre (figureArea.getWidth(),
+                                                  std::min (g.getCurrentFont().getHeight(), bar.getHeight())));
+
+    if (markerShown)
+    {
         g.setColour (colour);
         g.fillRect (juce::Rectangle<float> (level - 0.5f, bar.getY(), 1.0f, bar.getHeight()));
     }
@@ -426,18 +477,8 @@ void StereoMeteringPanel::paintCorrelation (juce::Graphics& g) const
     g.drawText ("0", x, rowY, w, labelRow, juce::Justification::centred, true);
     g.drawText ("+1", x + w - 16, rowY, 16, labelRow, juce::Justification::centredRight, true);
 
-    // The figure sits on a chip of the background, so the marker and the centre line, which pass
-    // through the middle of the bar, never cut through its digits.
-    const auto figure = juce::String (correlation, 2);
-    const auto font = g.getCurrentFont();
-    const auto chip =
-        juce::Rectangle<float> (font.getStringWidthFloat (figure) + 2.0f * figureChipPaddingPx, font.getHeight())
-            .withCentre (bar.getCentre())
-            .getIntersection (bar);
-    g.setColour (ThemeColours::background);
-    g.fillRect (chip);
     g.setColour (ThemeColours::text);
-    g.drawText (figure, bar, juce::Justification::centred, true);
+    g.drawText (getCorrelationText(), figureArea, juce::Justification::centred, true);
 }
 
 void StereoMeteringPanel::paintWidths (juce::Graphics& g) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/IAudioDataSink.h"
+#include "ui/FigureText.h"
 #include "ui/HintManager.h"
 #include "views/AudioVisualizerBase.h"
 
@@ -55,12 +56,17 @@ public:
     void mouseExit (const juce::MouseEvent& e) override;
 
     float getCorrelation() const noexcept { return correlation; }
+    /** The correlation figure as the panel prints it. */
+    juce::String getCorrelationText() const { return FigureText::format (correlation, 2); }
     const std::array<float, numBands>& getBandWidths() const noexcept { return bandWidths; }
     const juce::Image& getGoniometerImage() const noexcept { return goniometerImage; }
     juce::Rectangle<int> getGoniometerBounds() const noexcept { return goniometerBounds; }
     juce::Rectangle<int> getGoniometerArea() const noexcept { return goniometerArea; }
     juce::Rectangle<int> getCorrelationArea() const noexcept { return correlationArea; }
     juce::Rectangle<int> getWidthArea() const noexcept { return widthArea; }
+    // The correlation bar, and the box in which its figure is printed (component pixels).
+    juce::Rectangle<float> getCorrelationBar() const noexcept;
+    juce::Rectangle<float> getCorrelationFigureArea() const noexcept;
 
     // Background (skipped when transparent), then a ramp from the colour at alpha 0x4c at the level
     // down to transparent, capped by a 1 px line in the full colour; level limited to 0 .. 1.
@@ -84,6 +90,7 @@ private:
     void fadeGoniometer();
     float windowCorrelation() const noexcept;
     void updateBandWidths();
+    void placeCorrelationFigure() noexcept;
     void rebuildImage();
     void clearImage();
     juce::Rectangle<int> markedArea() const noexcept;
@@ -95,7 +102,7 @@ private:
 
     std::unique_ptr<juce::dsp::FFT> fft;
     std::vector<float> window;
-    std::vector<float> midData, sideData; // 1024 complex values each: the packed input and its spectrum
+    std::vector<float> midData, sideData, spectrumData; // 1024 complex values each: two inputs, one spectrum
     juce::Image goniometerImage;
     juce::Rectangle<int> goniometerBounds;
     juce::Colour goniometerBackground{0x00000000};
@@ -104,6 +111,9 @@ private:
     std::vector<juce::Range<int>> markedSpans;
     float renderScale = 0.0f;
     float correlation = 0.0f;
+    // The figure sits in one half of the bar and changes halves only when the marker reaches it.
+    bool figureOnLeft = true;
+    float figureChipWidthPx = 0.0f; // the widest figure, "-1.00", with its padding
     std::array<float, numBands> bandWidths{};
     std::array<BinRange, numBands> bandRanges{};
     juce::Rectangle<int> goniometerArea, correlationArea, widthArea;

@@ -2,6 +2,9 @@
 
 #include "engine/PluginState.h"
 
+#include <functional>
+#include <typeinfo>
+
 namespace
 {
     using Rect = juce::Rectangle<int>;
@@ -160,6 +163,75 @@ namespace
     INSTANTIATE_TEST_SUITE_P (Layouts, EditorChildBounds, testing::ValuesIn (boundsCases),
                               [] (const testing::TestParamInfo<BoundsCase>& info)
                               { return std::string (info.param.name); });
+
+    // The performance display (P) sits in front of everything: wherever the editor is laid out, it
+    // covers no button, pill or the spectrum's band strip, and stays inside the window.
+    TEST_F (EditorTest, PerformanceDisplayHidesNoControl)
+    {
+        struct Case
+        {
+            const char* name;
+            bool fullscreen;
+            int viewMode;
+            int width;
+        };
+
+        const Case cases[]{{"spectrum", false, 0, 1100},
+                           {"oscilloscope", false, 1, 1100},
+                           {"spectrum, wide", false, 0, 2200},
+                           {"full screen spectrum", true, 0, 1100},
+                           {"full screen oscilloscope", true, 1, 1100}};
+
+        saveMeteringPanelState (180, true);
+        auto& e = openEditor();
+        e.togglePerformanceDisplay();
+        auto& root = e.getContentRoot();
+
+        size_t controlsSeen = 0;
+
+        for (const auto& c : cases)
+        {
+            e.setSize (c.width, VornalisAudioProcessorEditor::minHeightPx);
+            e.footerBar.setViewMode (c.viewMode);
+            e.setViewMode (c.viewMode);
+            e.setFullscreen (c.fullscreen);
+            ASSERT_TRUE (e.performanceDisplay.isVisible());
+            const auto shown = e.performanceDisplay.getBounds();
+            EXPECT_TRUE (root.getLocalBounds().contains (shown)) << c.name << ": " << shown.toString();
+
+            std::vector<std::pair<juce::String, Rect>> controls;
+            std::function<void (juce::Component&)> collect = [&] (juce::Component& parent)
+            {
+                for (auto* child : parent.getChildren())
+                {
+                    if (!child->isVisible() || child == &e.performanceDisplay)
+                        continue;
+
+                    if (dynamic_cast<juce::Button*> (child) != nullptr ||
+                        dynamic_cast<DropdownPill*> (child) != nullptr)
+                        controls.emplace_back (child->getName() + child->getTitle() + typeid (*child).name(),
+                                               root.getLocalArea (child, child->getLocalBounds()));
+
+                    collect (*child);
+                }
+            };
+            collect (root);
+
+            if (e.spectrum.isVisible())
+                controls.emplace_back (
+                    "band strip",
+                    root.getLocalArea (&e.spectrum, Rect (0, SpectrumAnalyzer::bandStripTopPx, e.spectrum.getWidth(),
+                                                          SpectrumAnalyzer::bandStripHeightPx)));
+
+            for (const auto& [what, bounds] : controls)
+                EXPECT_FALSE (bounds.intersects (shown))
+                    << c.name << ": covers " << what << " at " << bounds.toString() << " from " << shown.toString();
+
+            controlsSeen += controls.size();
+        }
+
+        EXPECT_GT (controlsSeen, 40u) << "the header's, footer's and hint bar's controls were found";
+    }
 
     TEST_F (EditorTest, LeavingFullScreenBringsBackTheOpenSidePanel)
     {

@@ -4,6 +4,8 @@
 #include "engine/PluginState.h"
 #include "services/LoopbackHttpServer.h"
 
+#include <thread>
+
 namespace
 {
     struct DisplayCase
@@ -64,7 +66,7 @@ namespace
                               [] (const testing::TestParamInfo<DisplayCase>& info)
                               { return std::string (info.param.name); });
 
-    TEST_F (EditorTest, DisplayTreeIsReplacedAtCloseAndComesBackAtOpen)
+    TEST_F (EditorTest, DisplayTreeKeepsTheViewAcrossACloseAndComesBackAtOpen)
     {
         processor.displayState.setProperty (StateIds::presetName, "Mix", nullptr);
         auto oldTree = processor.displayState;
@@ -77,19 +79,20 @@ namespace
             e.footerBar.timeDivisionPill.setSelectedIndex (5);
             e.setViewMode (1);
             e.footerBar.setViewMode (1);
-            e.footerBar.primaryPill.setToggleState (false, juce::sendNotificationSync);
+            e.footerBar.primaryPill.triggerClick(); // hides the MID trace
+            ASSERT_TRUE (pumpUntil ([&e] { return !e.footerBar.primaryPill.getToggleState(); }));
             closeEditor();
         }
 
         const auto& tree = processor.displayState;
-        EXPECT_FALSE (tree == oldTree) << "a new tree object";
+        EXPECT_TRUE (tree == oldTree) << "written into, not replaced";
         EXPECT_EQ ((int) tree[StateIds::fftOrder], 12);
         EXPECT_DOUBLE_EQ ((double) tree[StateIds::slope], 4.5);
         EXPECT_EQ ((int) tree[StateIds::viewMode], 1);
         EXPECT_EQ ((int) tree[StateIds::timeDivision], 5);
         EXPECT_EQ (tree[StateIds::presetName].toString(), "Mix");
-        EXPECT_FALSE (tree.hasProperty (StateIds::primaryVisible));
-        EXPECT_EQ (tree.getNumProperties(), 10);
+        EXPECT_FALSE ((bool) tree[StateIds::primaryVisible]) << "the footer's key survives the close";
+        EXPECT_EQ (tree.getNumProperties(), 11);
 
         FakeDisplaySettings file;
         loadSpectrumSettings (file);
@@ -99,7 +102,159 @@ namespace
         EXPECT_EQ (e.getViewMode(), 1);
         EXPECT_EQ (e.footerBar.timeDivisionPill.getSelectedIndex(), 5);
         EXPECT_EQ (static_cast<IFftSettings&> (e.spectrum).getFftOrder(), 12);
-        EXPECT_TRUE (e.footerBar.primaryPill.getToggleState()) << "the hidden trace is shown again";
+        EXPECT_FALSE (e.footerBar.primaryPill.getToggleState()) << "the hidden trace stays hidden";
+    }
+
+    // What a host stores: the "Display" child of the state it asks for.
+    juce::ValueTree savedDisplay (VornalisAudioProcessor& p)
+    {
+        juce::MemoryBlock blob;
+        p.getStateInformation (blob);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+        return xml == nullptr ? juce::ValueTree()
+                              : juce::ValueTree::fromXml (*xml).getChildWithName (StateIds::display);
+    }
+
+    juce::MemoryBlock stateWithDisplay (const juce::String& attributes)
+    {
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (
+            *juce::parseXML ("<PluginState version=\"1\"><Display " + attributes + "/></PluginState>"), blob);
+        return blob;
+    }
+
+    // A choice from the pill's menu.
+    void pick (DropdownPill& pill, int index)
+    {
+        pill.setSelectedIndex (index);
+        pill.onChange (index);
+    }
+
+    bool press (VornalisAudioProcessorEditor& e, char key)
+    {
+        return e.keyPressed (juce::KeyPress (key, {}, (juce::juce_wchar) key), nullptr);
+    }
+
+    // A host that saves while the editor is open (the usual "save project") stores what is shown,
+    // whichever control changed it.
+    TEST_F (EditorTest, SaveWithTheEditorOpenHoldsWhatIsShown)
+    {
+        auto& e = openEditor();
+        auto& header = *e.headerBar;
+
+        struct Change
+        {
+            const char* what;
+            std::function<void()> act;
+            const juce::Identifier& key;
+            juce::var expected;
+        };
+
+        const Change changes[]{
+            {"view pill", [&] { pick (e.footerBar.viewModePill, 1); }, StateIds::viewMode, 1},
+            {"V key", [&] { press (e, 'v'); }, StateIds::viewMode, 0},
+            {"vertical scale pill", [&] { pick (e.footerBar.verticalScalePill, 3); }, StateIds::vScale, 3},
+            {"time division pill", [&] { pick (e.footerBar.timeDivisionPill, 6); }, StateIds::timeDivision, 6},
+            {"SPECTRAL pill", [&] { e.footerBar.spectralPill.setToggleState (true, juce::sendNotificationSync); },
+             StateIds::spectralColoring, 1},
+            {"C key in the scope view",
+             [&]
+             {
+                 press (e, 'v');
+                 press (e, 'c');
+             },
+             StateIds::spectralColoring, 0},
+            {"FFT pill", [&] { pick (e.hintBar.fftPill, 1); }, StateIds::fftOrder, 12},
+            {"D key", [&] { press (e, 'd'); }, StateIds::curveDecay, (double) 0.99f},
+            {"channel pill", [&] { pick (e.footerBar.channelModePill, 2); }, StateIds::channelMode, 2},
+            {"preset saved", [&] { e.handleSavePresetResult (1, "Mix"); }, StateIds::presetName, "Mix"},
+            {"Init chosen", [&] { header.handlePresetMenuResult (HeaderBar::initItemId, {}); }, StateIds::presetName,
+             "Init"},
+            {"Init's view", [] {}, StateIds::viewMode, 0},
+            {"preset chosen",
+             [&] { header.handlePresetMenuResult (HeaderBar::firstPresetItemId, e.presetManager.getPresetList()); },
+             StateIds::presetName, "Mix"},
+            {"the preset's view", [] {}, StateIds::viewMode, 1},
+            {"current preset deleted", [&] { e.presetManager.deletePreset (e.presetManager.getPresetList()[0]); },
+             StateIds::presetName, "Init"},
+        };
+
+        for (const auto& c : changes)
+        {
+            c.act();
+            const auto stored = savedDisplay (processor)[c.key];
+
+            if (c.expected.isString())
+                EXPECT_EQ (stored.toString(), c.expected.toString()) << c.what;
+            else
+                EXPECT_NEAR ((double) stored, (double) c.expected, 1.0e-9) << c.what << ": " << stored.toString();
+        }
+    }
+
+    // The standalone saves the plug-in state before it deletes the editor.
+    TEST_F (EditorTest, StateSavedBeforeTheEditorGoesKeepsViewAndPresetName)
+    {
+        auto& e = openEditor();
+        press (e, 'v');
+        e.handleSavePresetResult (1, "Mix");
+        juce::MemoryBlock blob;
+        processor.getStateInformation (blob);
+        closeEditor();
+
+        VornalisAudioProcessor next;
+        next.analytics.reset();
+        next.setStateInformation (blob.getData(), (int) blob.getSize());
+        VornalisAudioProcessorEditor reopened (next);
+        EXPECT_EQ (reopened.getViewMode(), 1);
+        EXPECT_EQ (reopened.presetManager.currentPresetName, "Mix");
+        EXPECT_EQ (reopened.headerBar->getPresetPill().getButtonText(), "Mix");
+    }
+
+    // Undo, A/B compare, a host preset: the open editor shows the restored view, and a later close
+    // or save keeps it. Hosts may call from a thread other than the message thread.
+    TEST_F (EditorTest, RestoreWithTheEditorOpenIsShownAndKeptAtClose)
+    {
+        auto& e = openEditor();
+        e.footerBar.primaryPill.triggerClick(); // hides the MID trace
+        ASSERT_TRUE (pumpUntil ([&e] { return !e.footerBar.primaryPill.getToggleState(); }));
+
+        const auto live = stateWithDisplay (R"(channelMode="1" viewMode="1" timeDivision="6" presetName="Live" )"
+                                            R"(primaryVisible="1" secondaryVisible="0")");
+        processor.setStateInformation (live.getData(), (int) live.getSize());
+
+        EXPECT_EQ (e.footerBar.channelModePill.getSelectedIndex(), 1);
+        EXPECT_EQ (e.footerBar.primaryPill.getButtonText(), "LEFT");
+        EXPECT_EQ (e.getViewMode(), 1);
+        EXPECT_EQ (e.footerBar.getViewMode(), 1);
+        EXPECT_TRUE (e.oscilloscope.isVisible());
+        EXPECT_EQ (e.footerBar.timeDivisionPill.getSelectedIndex(), 6);
+        EXPECT_TRUE (e.footerBar.primaryPill.getToggleState());
+        EXPECT_FALSE (e.footerBar.secondaryPill.getToggleState());
+        EXPECT_EQ (e.headerBar->getPresetPill().getButtonText(), "Live");
+
+        const auto fromHostThread = stateWithDisplay (R"(channelMode="2" viewMode="0" presetName="Other")");
+        std::thread host (
+            [&] { processor.setStateInformation (fromHostThread.getData(), (int) fromHostThread.getSize()); });
+        host.join();
+        EXPECT_EQ ((int) savedDisplay (processor)[StateIds::channelMode], 2) << "saved as restored at once";
+        ASSERT_TRUE (pumpUntil ([&e] { return e.getViewMode() == 0; }));
+        EXPECT_EQ (e.footerBar.channelModePill.getSelectedIndex(), 2);
+        EXPECT_EQ (e.presetManager.currentPresetName, "Other");
+        EXPECT_TRUE (e.footerBar.secondaryPill.getToggleState()) << "absent reads as shown";
+
+        processor.setStateInformation (live.getData(), (int) live.getSize());
+        closeEditor();
+
+        const auto& tree = processor.displayState;
+        EXPECT_EQ ((int) tree[StateIds::channelMode], 1);
+        EXPECT_EQ ((int) tree[StateIds::viewMode], 1);
+        EXPECT_EQ ((int) tree[StateIds::timeDivision], 6);
+        EXPECT_EQ (tree[StateIds::presetName].toString(), "Live");
+        EXPECT_FALSE ((bool) tree[StateIds::secondaryVisible]);
+
+        const auto saved = savedDisplay (processor);
+        EXPECT_EQ ((int) saved[StateIds::viewMode], 1);
+        EXPECT_EQ (saved[StateIds::presetName].toString(), "Live");
     }
 
     TEST_F (EditorTest, NonFiniteBrightnessFallsBackToOne)

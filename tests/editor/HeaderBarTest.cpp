@@ -163,6 +163,56 @@ namespace
                                            ThemeColours::primaryTrace, 2));
     }
 
+    // A 150-character name: the pill shows one line, a prefix of the name with "…" (and the "*" of a
+    // modified preset after it); the menu shortens it to the longest name a preset can be saved under.
+    TEST (HeaderBarLayout, ALongPresetNameIsElidedOnThePillAndInTheMenu)
+    {
+        const auto longName = juce::String::repeatedString ("Kick Bass ", 15).trimEnd() + "!";
+        ASSERT_EQ (longName.length(), 150);
+        const auto ellipsis = juce::String::charToString (0x2026);
+
+        HeaderBar bar ({}, {});
+        bar.setBounds (0, 0, 600, 40);
+        auto& pill = bar.getPresetPill();
+
+        for (const bool modified : {false, true})
+        {
+            SCOPED_TRACE (modified ? "modified" : "clean");
+            bar.showPresetName (longName, modified);
+            auto shown = pill.getButtonText();
+            EXPECT_EQ (shown.endsWith ("*"), modified) << shown;
+            shown = shown.trimCharactersAtEnd ("*");
+            EXPECT_TRUE (shown.endsWith (ellipsis)) << shown;
+            EXPECT_TRUE (longName.startsWith (shown.dropLastCharacters (1))) << shown;
+            EXPECT_GT (shown.length(), 5) << "the pill shows as much of the name as fits";
+
+            // One line of text: the rows where the label changes the pill span one line's height.
+            const auto image = controltest::render (pill);
+            const auto shownText = pill.getButtonText();
+            pill.setButtonText ({});
+            const auto empty = controltest::render (pill);
+            pill.setButtonText (shownText);
+            int top = -1, bottom = -1;
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    if (image.getPixelAt (x, y) != empty.getPixelAt (x, y))
+                    {
+                        top = top < 0 ? y : top;
+                        bottom = y;
+                    }
+            EXPECT_GE (top, 0) << "a label is drawn";
+            EXPECT_LE (bottom - top + 1, (int) HeaderBar::pillFontHeightPx + 2) << "rows " << top << " to " << bottom;
+        }
+
+        juce::Array<Entry> list;
+        list.add ({longName, {}});
+        const auto items = itemsOf (HeaderBar::buildPresetMenu (list, longName, false));
+        const auto menuName = longName.substring (0, PresetManager::maxNameLength - 1) + ellipsis;
+        ASSERT_EQ (items.size(), 6u) << describe (items);
+        EXPECT_EQ (items[2].text, menuName);
+        EXPECT_EQ (items[5].text, "Delete \"" + menuName + "\"");
+    }
+
     // The preset side runs against a real processor and real files in the private HOME.
     class HeaderBarPresets : public ::testing::Test
     {
@@ -240,7 +290,7 @@ namespace
         EXPECT_EQ (bar->getPresetPill().getButtonText(), "Bass*");
     }
 
-    TEST_F (HeaderBarPresets, ResultsUseTheListCopiedWhenTheMenuOpenedAndAnnounceOnlyRealLoads)
+    TEST_F (HeaderBarPresets, ResultsUseTheListCopiedWhenTheMenuOpenedAndAnnounceEveryLoadThatMadeAPresetCurrent)
     {
         moveGain (-9.0f);
         ASSERT_TRUE (manager->savePreset ("Alpha"));
@@ -262,9 +312,14 @@ namespace
 
         bar->handlePresetMenuResult (HeaderBar::firstPresetItemId + 2, atOpening); // outside the copied list
         bar->handlePresetMenuResult (0, atOpening);
+
+        // A preset without parameters still becomes current with its view state, and is announced.
+        bar->handlePresetMenuResult (HeaderBar::firstPresetItemId, manager->getPresetList());
+        EXPECT_EQ (manager->currentPresetName, "0 First");
+
         bar->handlePresetMenuResult (HeaderBar::initItemId, atOpening);
         EXPECT_EQ (bar->getPresetPill().getButtonText(), "Init");
-        EXPECT_EQ (loadedNames, juce::StringArray ({"Alpha", "Init"}));
+        EXPECT_EQ (loadedNames, juce::StringArray ({"Alpha", "0 First", "Init"}));
 
         int saves = 0;
         bar->onSavePreset = [&] { ++saves; };

@@ -2,6 +2,7 @@
 
 #include "editor/PerformanceDisplay.h"
 #include "engine/VornalisAudioProcessor.h"
+#include "ui/MonoFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,62 @@ namespace
             const auto image = controltest::render (display);
             EXPECT_STREQ (lineColour (image, 5), c.averageColour) << c.averageMs << " ms";
             EXPECT_STREQ (lineColour (image, 19), c.loadColour) << c.loadPercent << " %";
+        }
+    }
+
+    /** The display over opaque black, so its translucent box adds nothing and only the text and the
+        outline remain. */
+    juce::Image renderOverBlack (juce::Component& c)
+    {
+        juce::Image image (juce::Image::RGB, c.getWidth(), c.getHeight(), true);
+        juce::Graphics g (image);
+        c.paintEntireComponent (g, true);
+        return image;
+    }
+
+    // The two lines read the figures in their formats: the picture inside the outline is exactly
+    // the expected texts drawn in the display's font, place and colours.
+    TEST_F (PerformanceDisplayTest, ShowsTheFiguresAsText)
+    {
+        display.processor = &processor;
+
+        struct Case
+        {
+            double averageMs;
+            double loadPercent;
+            const char* averageText;
+            const char* loadText;
+        };
+
+        const Case cases[]{
+            {0.0, 0.0, "Avg: 0.000 ms", "CPU: 0.0%"},
+            {1.8704, 41.46, "Avg: 1.870 ms", "CPU: 41.5%"},
+            {12.3456, 100.0, "Avg: 12.346 ms", "CPU: 100.0%"},
+        };
+
+        for (const auto& c : cases)
+        {
+            processor.performanceStats.averageMs = c.averageMs;
+            processor.performanceStats.cpuLoadPercent = c.loadPercent;
+            const auto shown = renderOverBlack (display);
+
+            juce::Image expected (juce::Image::RGB, boxWidth, boxHeight, true);
+            {
+                juce::Graphics g (expected);
+                g.setFont (makeMonoFont (PerformanceDisplay::fontHeightPx));
+                const int inset = PerformanceDisplay::textInsetPx, line = PerformanceDisplay::lineHeightPx;
+                g.setColour (PerformanceDisplay::colourForAverage (c.averageMs));
+                g.drawText (c.averageText, inset, inset, boxWidth - 2 * inset, line, juce::Justification::centredLeft);
+                g.setColour (PerformanceDisplay::colourForLoad (c.loadPercent));
+                g.drawText (c.loadText, inset, inset + line, boxWidth - 2 * inset, line,
+                            juce::Justification::centredLeft);
+            }
+
+            int differing = 0;
+            for (int y = 1; y < boxHeight - 1; ++y)
+                for (int x = 1; x < boxWidth - 1; ++x)
+                    differing += controltest::near (shown.getPixelAt (x, y), expected.getPixelAt (x, y), 2) ? 0 : 1;
+            EXPECT_EQ (differing, 0) << "expected \"" << c.averageText << "\" and \"" << c.loadText << "\"";
         }
     }
 

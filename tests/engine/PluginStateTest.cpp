@@ -197,12 +197,43 @@ INSTANTIATE_TEST_SUITE_P (
         HostileState{"infinite value", stateWithParams (R"(<PARAM id="gain" value="-inf"/>)"), -7.0f, 100.0f},
         HostileState{"ten-digit exponent", stateWithParams (R"(<PARAM id="gain" value="1e1000000000"/>)"), -7.0f,
                      100.0f},
-        HostileState{"value out of range", stateWithParams (R"(<PARAM id="gain" value="400"/>)"), -7.0f, 100.0f},
+        HostileState{"value out of range: clamped", stateWithParams (R"(<PARAM id="gain" value="400"/>)"), 12.0f,
+                     100.0f},
         HostileState{"text for a number", stateWithParams (R"(<PARAM id="gain" value="-3 dB"/>)"), -7.0f, 100.0f},
         HostileState{"valid values apply",
                      stateWithParams (R"(<PARAM id="gain" value="-1.5e1"/><PARAM id="dryWet" value="25"/>)"), -15.0f,
                      25.0f}),
     [] (const auto& info) { return "row" + std::to_string (info.index); });
+
+// States from other versions rely on the parameter tree's clamping of finite values.
+TEST (PluginState, FiniteValuesOutsideTheRangeAreClampedIntoIt)
+{
+    struct Case
+    {
+        const char* id;
+        const char* stored;
+        float expected;
+    };
+
+    const Case cases[]{
+        {"testSignalFreq", "10", 20.0f},        // skewed range, below its start
+        {"testSignalSweepRate", "1e39", 60.0f}, // beyond a float
+        {"testSignalType", "9", 4.0f},          // choice
+        {"dryWet", "-5", 0.0f},                 // below
+        {"outputSecondaryEnable", "-2", 0.0f},  // switch
+    };
+
+    std::string params;
+    for (const auto& c : cases)
+        params += std::string ("<PARAM id=\"") + c.id + "\" value=\"" + c.stored + "\"/>";
+
+    VornalisAudioProcessor processor;
+    const auto blob = stateWithParams (params);
+    processor.setStateInformation (blob.data(), (int) blob.size());
+
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (raw (processor, c.id), c.expected) << c.id << " = " << c.stored;
+}
 
 TEST (PluginState, DisplayNumbersAreReadStrictlyAndBadOnesDropped)
 {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
     using Set = juce::AudioChannelSet;
@@ -212,6 +215,57 @@ TEST_F (ProcessorFixture, PlayHeadTempoAndPositionReachSinks)
     // 480 samples at 48 kHz = 10 ms = 0.025 beats at 150 BPM.
     EXPECT_NEAR (sink.lastPpq, 8.025, 1e-12);
     EXPECT_FALSE (sink.lastPlaying);
+
+    processor.setPlayHead (nullptr);
+    processor.removeDataSink (&sink);
+}
+
+// A host can report any double as its rate. Absurd ones must not reach the engine or the views:
+// the processor keeps the last usable rate, and blocks go on with finite positions and figures.
+TEST_F (ProcessorFixture, AbsurdSampleRatesAreRefusedWhereTheyEnter)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* name;
+        double rate;
+        bool usable;
+    } cases[]{{"NaN", std::numeric_limits<double>::quiet_NaN(), false},
+              {"+inf", inf, false},
+              {"-inf", -inf, false},
+              {"1e300 Hz", 1.0e300, false},
+              {"just above 10 MHz", 10.0e6 * (1.0 + 1.0e-9), false},
+              {"0 Hz", 0.0, false},
+              {"-48 kHz", -48000.0, false},
+              {"half a hertz", 0.5, false},
+              {"1 Hz", 1.0, true},
+              {"192 kHz", 192000.0, true},
+              {"10 MHz", 10.0e6, true}};
+
+    prepare (false);
+    processor.addDataSink (&sink);
+    FakePlayHead playHead;
+    juce::AudioPlayHead::PositionInfo position;
+    position.setBpm (120.0);
+    position.setPpqPosition (4.0);
+    playHead.position = position;
+    processor.setPlayHead (&playHead);
+    setRaw ("testSignalEnable", 1.0f);
+
+    for (const auto& c : cases)
+    {
+        sink.sampleRate = -1.0;
+        processor.setRateAndBufferSizeDetails (c.rate, 512); // what a host's wrapper does first
+        processor.prepareToPlay (c.rate, 512);
+        EXPECT_EQ (sink.sampleRate, c.usable ? c.rate : -1.0) << c.name;
+
+        auto block = makeBlock (512);
+        run (block);
+        // Without a usable rate the block's length in beats is unknown: the position reads 0.
+        EXPECT_EQ (sink.lastPpq, c.usable ? 4.0 + 512.0 * 120.0 / (c.rate * 60.0) : 0.0) << c.name;
+        EXPECT_TRUE (std::isfinite (processor.performanceStats.cpuLoadPercent.load())) << c.name;
+        EXPECT_TRUE (std::isfinite (block.getSample (0, 100)) && std::isfinite (block.getSample (1, 100))) << c.name;
+    }
 
     processor.setPlayHead (nullptr);
     processor.removeDataSink (&sink);

@@ -101,7 +101,7 @@ namespace
         setRaw (ParamIds::gain, 3.0f);
         ASSERT_TRUE (manager->savePreset ("Bass"));
         setRaw (ParamIds::gain, 0.0f);
-        ASSERT_TRUE (manager->loadPreset (entry ("Bass")));
+        ASSERT_TRUE (manager->loadPreset (entry ("Bass")).parametersApplied);
         EXPECT_FLOAT_EQ (raw (ParamIds::gain), 3.0f) << "the second save replaced the first";
 
         // "Init" is a name like any other on disk, listed beside the built-in one.
@@ -142,6 +142,42 @@ namespace
         EXPECT_EQ (parent.findChildFiles (juce::File::findFilesAndDirectories, true).size(), parentBefore + written);
         EXPECT_FALSE (juce::File ("/tmp/escape.xml").existsAsFile());
         EXPECT_FALSE (juce::File ("~escape.xml").existsAsFile());
+    }
+
+    // Names of up to 50 characters save whatever their characters (the temporary file JUCE writes
+    // through adds up to 17 to a file name of at most 255 bytes, so a name of about 240 bytes would
+    // fail in the write); longer ones are refused before anything is written, with the reason.
+    TEST_F (PresetManagerTest, NamesUpToTheLimitAlwaysSaveLongerOnesAreRefusedWithTheReason)
+    {
+        struct Case
+        {
+            const char* what;
+            juce::String name;
+            const char* refusal; // nullptr: saved
+        };
+
+        const auto emoji = juce::String::charToString ((juce::juce_wchar) 0x1f600); // four bytes in UTF-8
+        const Case cases[]{
+            {"50 four-byte characters", juce::String::repeatedString (emoji, PresetManager::maxNameLength), nullptr},
+            {"50 ASCII characters", juce::String::repeatedString ("b", PresetManager::maxNameLength), nullptr},
+            {"51 characters", juce::String::repeatedString ("c", 51),
+             "can have at most 50 characters, and this one has 51"},
+            {"243 characters", juce::String::repeatedString ("d", 243),
+             "can have at most 50 characters, and this one has 243"},
+            {"a separator", "Bass/Kick", "cannot contain \"/\" or \"\\\""},
+            {"the folder itself", "..", "cannot be \".\" or \"..\""},
+        };
+
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ (PresetManager::checkName (c.name),
+                       c.refusal == nullptr ? "" : juce::String ("a preset name ") + c.refusal)
+                << c.what;
+            EXPECT_EQ (manager->savePreset (c.name), c.refusal == nullptr) << c.what;
+            EXPECT_EQ (folder().getChildFile (c.name + ".xml").existsAsFile(), c.refusal == nullptr) << c.what;
+        }
+
+        EXPECT_EQ (folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2) << "nothing else written";
     }
 
     TEST_F (PresetManagerTest, WritesTheDocumentedXml)
@@ -207,8 +243,8 @@ namespace
             {"view change undone", [this] { view.setProperty (StateIds::vScale, 1, nullptr); }, "Mine", false},
             {"parameter moved", [this] { setRaw (ParamIds::dryWet, 40.0f); }, "Mine", true},
             {"failed save", [this] { EXPECT_FALSE (manager->savePreset ("a/b")); }, "Mine", true},
-            {"load of a file that does not parse", [this] { EXPECT_FALSE (manager->loadPreset (entry ("Broken"))); },
-             "Mine", true},
+            {"load of a file that does not parse",
+             [this] { EXPECT_FALSE (manager->loadPreset (entry ("Broken")).becameCurrent); }, "Mine", true},
             {"delete of another preset", [this] { EXPECT_TRUE (manager->deletePreset (entry ("Other"))); }, "Mine",
              true},
             {"delete of the current preset", [this] { EXPECT_TRUE (manager->deletePreset (entry ("Mine"))); }, "Init",
@@ -216,7 +252,7 @@ namespace
             {"load Init", [this] { manager->loadInit(); }, "Init", false},
             {"save again", [this] { EXPECT_TRUE (manager->savePreset ("Mine")); }, "Mine", false},
             {"parameter moved again", moveGainFromAnotherThread, "Mine", true},
-            {"load", [this] { EXPECT_TRUE (manager->loadPreset (entry ("Mine"))); }, "Mine", false},
+            {"load", [this] { EXPECT_TRUE (manager->loadPreset (entry ("Mine")).parametersApplied); }, "Mine", false},
             {"name set from the host", [this] { manager->setCurrentPresetName ("FromHost"); }, "FromHost", false},
             {"empty name set", [this] { manager->setCurrentPresetName ({}); }, "Init", false},
         };
@@ -281,7 +317,7 @@ namespace
         {
             setRaw (ParamIds::gain, 0.0f);
             writePreset ("Case", c.xml);
-            EXPECT_TRUE (manager->loadPreset (entry ("Case"))) << c.what;
+            EXPECT_TRUE (manager->loadPreset (entry ("Case")).parametersApplied) << c.what;
             EXPECT_FLOAT_EQ (raw (ParamIds::gain), -4.0f) << c.what;
 
             ASSERT_TRUE (applied.isValid()) << c.what;
@@ -315,7 +351,7 @@ namespace
         {
             const char* what;
             juce::String xml;
-            bool loaded; // the result of loadPreset
+            bool loaded; // parameters applied
             bool becomesCurrent;
             float expectedGain;
         };
@@ -328,7 +364,7 @@ namespace
             {"NaN upper case", gainParam ("NaN"), true, true, before},
             {"+inf", gainParam ("inf"), true, true, before},
             {"-inf", gainParam ("-inf"), true, true, before},
-            {"beyond float", gainParam ("1e39"), true, true, before},
+            {"finite beyond float: clamped", gainParam ("1e39"), true, true, 12.0f},
             {"exponent of eleven digits", gainParam ("1e99999999999"), true, true, before},
             // The parameter tree takes a value from any child that carries the parameter's id.
             {"NaN under another element name",
@@ -357,7 +393,8 @@ namespace
             // A stricter input check may refuse the deep file outright; either way it must not load NaN.
             if (juce::String (c.what) != "deep nesting")
             {
-                EXPECT_EQ (loaded, c.loaded) << c.what;
+                EXPECT_EQ (loaded.parametersApplied, c.loaded) << c.what;
+                EXPECT_EQ (loaded.becameCurrent, c.becomesCurrent) << c.what;
                 EXPECT_EQ (manager->currentPresetName, c.becomesCurrent ? "Hostile" : "Before") << c.what;
             }
 
@@ -388,7 +425,7 @@ namespace
                             "<PARAM id=\"dryWet\" value=\"25\"/>"
                             "</Parameters></Preset>");
 
-        EXPECT_TRUE (manager->loadPreset (entry ("Nan")));
+        EXPECT_TRUE (manager->loadPreset (entry ("Nan")).parametersApplied);
         EXPECT_EQ (raw (ParamIds::bypass), 1.0f);
         EXPECT_EQ (raw (ParamIds::testSignalType), 2.0f);
         EXPECT_NEAR (raw (ParamIds::testSignalFreq), 440.0f, 0.5f);

@@ -28,12 +28,14 @@ namespace
     using PillButtonLook = PillFixture;
 } // namespace
 
-TEST_P (PillButtonLook, IdlePillFillsWithControlBackgroundAndLabelInItsColour)
+// The muted tint reads on Balanced; on Dark and Light the label takes the theme's text colour.
+TEST_P (PillButtonLook, IdlePillFillsWithControlBackgroundAndLabelInAReadableColour)
 {
     const auto image = render (*pill);
+    const auto label = GetParam().index == ThemeColours::balancedTheme ? pill->colour : ThemeColours::text;
 
     EXPECT_TRUE (pixelIs (image, fillProbeX, fillProbeY, ThemeColours::controlBackground));
-    EXPECT_GT (countNear (image, pill->colour, 2), 5) << "label in the pill's colour";
+    EXPECT_GT (countNear (image, label, 2), 5) << "label colour";
     EXPECT_EQ (countNear (image, ThemeColours::textStrong, 2), 0);
 }
 

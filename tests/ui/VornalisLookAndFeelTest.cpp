@@ -113,7 +113,9 @@ namespace
     };
 } // namespace
 
-TEST_P (LookAndFeelInTheme, TextButtonIgnoresItsOwnColoursForControlBackgroundAndAccentText)
+// The accent labels the button where it reads (Balanced); the Dark and Light accents are too faint
+// for text on the control background, which takes the theme's text colour there.
+TEST_P (LookAndFeelInTheme, TextButtonIgnoresItsOwnColoursForControlBackgroundAndReadableAccentText)
 {
     juce::TextButton button ("OK");
     button.setColour (juce::TextButton::buttonColourId, juce::Colours::red);
@@ -126,9 +128,10 @@ TEST_P (LookAndFeelInTheme, TextButtonIgnoresItsOwnColoursForControlBackgroundAn
     EXPECT_EQ (image.getPixelAt (2, 12), background) << themeName (GetParam());
     EXPECT_NEAR (image.getPixelAt (0, 12).getFloatAlpha(), 0.5f, 0.02f) << "inset by half a pixel";
 
-    const auto text = strongestBlend (image, {1, 1, 78, 22}, background, ThemeColours::accent);
-    EXPECT_GT (text.amount, 0.7f) << "label drawn in the accent, " << themeName (GetParam());
-    EXPECT_LT (text.offLine, 6.0f) << "nothing but background and accent, " << themeName (GetParam());
+    const auto label = GetParam() == ThemeColours::balancedTheme ? ThemeColours::accent : ThemeColours::text;
+    const auto text = strongestBlend (image, {1, 1, 78, 22}, background, label);
+    EXPECT_GT (text.amount, 0.7f) << "label colour, " << themeName (GetParam());
+    EXPECT_LT (text.offLine, 6.0f) << "nothing but background and label, " << themeName (GetParam());
 }
 
 TEST_P (LookAndFeelInTheme, HoveredTextButtonIsOneTenthBrighter)
@@ -242,6 +245,64 @@ TEST_P (LookAndFeelInTheme, RotarySliderRadiusComesFromTheSmallerHalfLessFour)
     // The pointer and the empty arc sit above the centre, so this row crosses only the disc.
     EXPECT_NEAR (alphaSumOfRow (image, 20), 32.0f, 0.1f) << "r = min(30, 20) - 4 = 16";
     EXPECT_EQ (image.getPixelAt (30, 20), ThemeColours::grid);
+}
+
+// An alert box as JUCE builds it for a message: the icon lies wholly inside the box at a modest size,
+// clear of the title and message, and stands out from the box in every theme.
+TEST_P (LookAndFeelInTheme, AlertIconSitsInsideTheBoxClearOfTheText)
+{
+    for (const auto type : {juce::MessageBoxIconType::WarningIcon, juce::MessageBoxIconType::InfoIcon})
+    {
+        SCOPED_TRACE (type == juce::MessageBoxIconType::WarningIcon ? "warning" : "info");
+
+        // The same box twice, the second with invisible text: what differs is the text, what the
+        // second shows besides the background and frame is the icon.
+        const auto paintAlert = [this, type]
+        {
+            std::unique_ptr<juce::AlertWindow> alert (lnf().createAlertWindow (
+                "Save Preset", "Could not save preset \"Bass/Kick\": a preset name cannot contain \"/\".", "OK", {}, {},
+                type, 1, nullptr));
+            auto image = transparentImage (alert->getWidth(), alert->getHeight());
+            juce::Graphics g (image);
+            static_cast<juce::Component&> (*alert).paint (g); // the box alone, without its buttons
+            return image;
+        };
+
+        const auto withText = paintAlert();
+        lnf().setColour (juce::AlertWindow::textColourId, juce::Colours::transparentBlack);
+        const auto iconOnly = paintAlert();
+        lnf().applyThemeColours();
+
+        const auto box = withText.getBounds();
+        const auto background = ThemeColours::background;
+        juce::Rectangle<int> icon, text;
+        double iconContrast = 1.0;
+
+        for (int y = 2; y < box.getHeight() - 2; ++y)
+            for (int x = 2; x < box.getWidth() - 2; ++x)
+            {
+                const auto pixel = iconOnly.getPixelAt (x, y);
+                const juce::Rectangle<int> here (x, y, 1, 1);
+
+                if (pixel != background)
+                {
+                    icon = icon.isEmpty() ? here : icon.getUnion (here);
+                    iconContrast = std::max (iconContrast, contrastRatio (pixel, background));
+                }
+
+                if (withText.getPixelAt (x, y) != pixel)
+                    text = text.isEmpty() ? here : text.getUnion (here);
+            }
+
+        ASSERT_FALSE (icon.isEmpty()) << themeName (GetParam());
+        ASSERT_FALSE (text.isEmpty()) << themeName (GetParam());
+        EXPECT_TRUE (box.reduced (8).contains (icon)) << "icon " << icon.toString() << " in " << box.toString();
+        EXPECT_LE (juce::jmax (icon.getWidth(), icon.getHeight()), 48) << "icon " << icon.toString();
+        EXPECT_FALSE (icon.expanded (8).intersects (text))
+            << "icon " << icon.toString() << ", text " << text.toString();
+        EXPECT_TRUE (box.reduced (8).contains (text)) << "text " << text.toString();
+        EXPECT_GE (iconContrast, 3.0) << themeName (GetParam());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Themes, LookAndFeelInTheme, ::testing::Values (0, 1, 2),

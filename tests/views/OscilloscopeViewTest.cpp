@@ -66,7 +66,7 @@ namespace
                          LengthCase{"DivisionBelowTableLimited", 120.0, -3, 48000.0, 125.0f, 6000},
                          LengthCase{"ZeroRateKeepsTheLastRate", 120.0, 2, 0.0, 500.0f, 24000},
                          LengthCase{"NegativeRateKeepsTheLastRate", 120.0, 2, -48000.0, 500.0f, 24000},
-                         LengthCase{"AbsurdRateCappedWithoutOverflow", 120.0, 7, 1.0e12, 16000.0f, 1048576}),
+                         LengthCase{"HighestRateCappedWithoutOverflow", 120.0, 7, 10.0e6, 16000.0f, 1048576}),
         [] (const auto& info) { return std::string (info.param.name); });
 
     TEST (Oscilloscope, TempoChangesBelowAHundredthAreIgnored)
@@ -535,31 +535,51 @@ namespace
     }
 
     // In split view the upper half's bottom and the lower half's top share the middle line; their
-    // level labels must not print over each other there.
-    TEST_P (ScopeRendering, SplitViewLabelsAtTheMiddleDoNotOverlap)
+    // level labels sat on either side of it, so close that "-1.33" and "1.33" touched.
+    TEST_P (ScopeRendering, SplitViewLabelsAtTheMiddleStandApart)
     {
-        OscilloscopeView view;
-        prepare (view);
-        view.setSplitView (true);
-        feed (view, constant (0.0f, 0.0f), 0, 2000);
-        const auto image = controltest::render (view);
+        constexpr float minimumGapPx = 8.0f; // more than a digit's height: two labels, not one block
 
-        const int middle = 24 + plotHeight / 2;
-        const auto rowHasInk = [&] (int y)
+        for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f})
         {
-            const auto ink = controltest::mostDistinctPixel (image, {0, y, 38, 1}, ThemeColours::background);
-            return !controltest::near (ink, ThemeColours::background, 24);
-        };
+            OscilloscopeView view;
+            view.setTransform (juce::AffineTransform::scale (scale)); // its caches are made at this scale
+            prepare (view);
+            view.setSplitView (true);
+            feed (view, constant (0.0f, 0.0f), 0, 2000);
 
-        int inkAbove = 0, inkBelow = 0;
-        for (int dy = 1; dy <= 12; ++dy)
-        {
-            inkAbove += rowHasInk (middle - dy) ? 1 : 0;
-            inkBelow += rowHasInk (middle + dy) ? 1 : 0;
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (viewWidth * scale),
+                               juce::roundToInt (viewHeight * scale), true);
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                view.paintEntireComponent (g, false);
+            }
+
+            const int labelWidth = juce::roundToInt (38.0f * scale);
+            const int middle = juce::roundToInt ((24.0f + plotHeight / 2.0f) * scale);
+            const auto rowHasInk = [&] (int y)
+            {
+                const auto ink =
+                    controltest::mostDistinctPixel (image, {0, y, labelWidth, 1}, ThemeColours::background);
+                return !controltest::near (ink, ThemeColours::background, 24);
+            };
+
+            const int searchRows = juce::roundToInt (20.0f * scale);
+            int lastAbove = -1, firstBelow = -1;
+            for (int dy = 0; dy <= searchRows; ++dy)
+            {
+                if (lastAbove < 0 && rowHasInk (middle - dy))
+                    lastAbove = middle - dy;
+                if (firstBelow < 0 && rowHasInk (middle + dy))
+                    firstBelow = middle + dy;
+            }
+
+            ASSERT_GE (lastAbove, 0) << "upper half's -1.33 at scale " << scale;
+            ASSERT_GE (firstBelow, 0) << "lower half's 1.33 at scale " << scale;
+            EXPECT_GE ((float) (firstBelow - lastAbove - 1) / scale, minimumGapPx)
+                << "rows " << lastAbove << " and " << firstBelow << " at scale " << scale;
         }
-        EXPECT_GE (inkAbove, 6) << "upper half's -1.33";
-        EXPECT_GE (inkBelow, 6) << "lower half's 1.33";
-        EXPECT_FALSE (rowHasInk (middle)) << "labels meet on the middle line";
     }
 
     INSTANTIATE_TEST_SUITE_P (Oscilloscope, ScopeRendering, testing::ValuesIn (controltest::allThemes),

@@ -182,6 +182,63 @@ TEST (SpectrumAnalyzerDrawingRules, SubsonicEnergyLightsTheLeftEdgeAndFadesSlowl
     EXPECT_GT (a.getSubsonicLevel(), 0.5f * lit) << "the glow fades over many frames";
 }
 
+// The history bars lie under the traces: where a trace's stroke crosses the bar of the other
+// trace, the stroke shows exactly as it does without the bar. (Over its own bar a stroke looks the
+// same in either order, the bar being in its colour.)
+TEST (SpectrumAnalyzerDrawingRules, HistoryBarsLieUnderTheTraces)
+{
+    SizedAnalyser s;
+    auto& a = s.analyser;
+    const juce::Colour red (0xffff2020), blue (0xff2020ff);
+    a.setPrimaryColour (red);
+    a.setSecondaryColour (blue);
+    // On the linear scale the bars' columns hold several noisy bins each: the strokes run up and
+    // down through them, leaving whole pixels of their own colour.
+    a.setFrequencyScale (FrequencyAxis::linearScale);
+
+    juce::Random random (3);
+    juce::AudioBuffer<float> noise (2, 768);
+    const auto feed = [&] (int samples)
+    {
+        noise.setSize (2, samples);
+        for (int i = 0; i < samples; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                noise.setSample (ch, i, 0.3f * (random.nextFloat() - 0.5f));
+        a.pushSamples (noise);
+        tick (a);
+    };
+    for (int t = 0; t < 40; ++t)
+        feed (768);
+
+    a.mouseMove (mouseAt (a, 600.0f, 200.0f));
+    a.setOverlap (4); // the hop starts over: the next small push records history but analyses no frame
+    const auto withoutBars = controltest::render (a);
+    const int frames = a.getMainFrameCount();
+    feed (500);
+    ASSERT_EQ (a.getMainFrameCount(), frames);
+    ASSERT_EQ (a.getHover().numEntries(), 1);
+    const auto withBars = controltest::render (a);
+
+    // The primary's bar is 6 px wide at the plot's left edge, the secondary's 7 px right of it.
+    const auto P = a.getPlotBounds().toNearestInt();
+    int strokePixels = 0, strokeCovered = 0, barPixels = 0;
+    for (int y = P.getY(); y < P.getBottom(); ++y)
+        for (int x = P.getX(); x < P.getX() + 13; ++x)
+        {
+            const auto before = withoutBars.getPixelAt (x, y), after = withBars.getPixelAt (x, y);
+            barPixels += before != after ? 1 : 0;
+            if (before == (x < P.getX() + 6 ? blue : red))
+            {
+                ++strokePixels;
+                strokeCovered += controltest::pixelIs (withBars, x, y, before, 1) ? 0 : 1;
+            }
+        }
+
+    ASSERT_GT (strokePixels, 10) << "the strokes cross the bars";
+    EXPECT_EQ (strokeCovered, 0) << "a bar drawn over a stroke";
+    EXPECT_GT (barPixels, 100) << "the bars are drawn";
+}
+
 INSTANTIATE_TEST_SUITE_P (Themes, SpectrumAnalyzerDrawing, testing::ValuesIn (controltest::allThemes),
                           controltest::themeName);
 

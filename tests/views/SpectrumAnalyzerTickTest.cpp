@@ -93,6 +93,87 @@ TEST (SpectrumAnalyzerTick, WarmUpAfterAnOrderChangeWaitsForAFullWindowThenBothF
     EXPECT_EQ (a.getMainFrameCount() - mainStart, 1) << "the tick that completes the warm-up is analysed";
     EXPECT_EQ (a.getGhostFrameCount() - ghostStart, 4) << "the ghost has no warm-up: its waiting samples all count";
     EXPECT_FALSE (allAt (a.getPrimaryDb(), a.getMinDb()));
+    EXPECT_EQ (a.getPrimaryDb().size(), (size_t) a.getNumBins());
+}
+
+// Changing the FFT size starts the analysis over, but what is shown stays until frames of the new
+// size arrive (a warm-up of a whole window, or for as long as the analyser is frozen): the traces
+// and the peak hold must not drop to the floor meanwhile, also when the plot changes its size.
+TEST (SpectrumAnalyzerTick, AnOrderChangeKeepsShowingTheTracesUntilNewFramesArrive)
+{
+    struct Case
+    {
+        const char* name;
+        int order;
+        bool frozen;
+    } cases[]{{"8192 to 4096", 12, false}, {"8192 to 2048", 11, false}, {"8192 to 2048, frozen", 11, true}};
+
+    const auto top = [] (const juce::Path& p) { return p.getBounds().getY(); };
+
+    for (const auto& c : cases)
+    {
+        RunningAnalyser r;
+        auto& a = r.analyser;
+        a.setGhostVisible (true);
+        a.setHoldEnabled (true);
+        r.feed (8192, 8192);
+        const float traceTop = top (a.getPrimaryPath()), holdTop = top (a.getPeakHoldPath());
+        const float ghostTop = top (a.getGhost().primaryPath), traceRight = a.getPrimaryPath().getBounds().getRight();
+        ASSERT_LT (traceTop, a.getPlotBounds().getHeight() / 2.0f) << c.name << ": the sine stands high";
+
+        a.setFrozen (c.frozen);
+        a.setFftOrder (c.order);
+        r.feed (1024, 1024); // within the warm-up
+        a.setSize (width / 2, height);
+
+        EXPECT_NEAR (top (a.getPrimaryPath()), traceTop, 0.01f) << c.name;
+        EXPECT_NEAR (top (a.getPeakHoldPath()), holdTop, 0.01f) << c.name;
+        EXPECT_NEAR (top (a.getGhost().primaryPath), ghostTop, 0.01f) << c.name;
+        EXPECT_LT (a.getPrimaryPath().getBounds().getRight(), 0.6f * traceRight)
+            << c.name << ": the shown trace follows the new width";
+
+        a.setFrozen (false);
+        const int frames = a.getMainFrameCount();
+        r.feed (2 * a.getFftSize(), 2 * a.getFftSize());
+        ASSERT_GT (a.getMainFrameCount(), frames) << c.name;
+        EXPECT_EQ (a.getPrimaryDb().size(), (size_t) a.getNumBins()) << c.name << ": new frames at the new size";
+        EXPECT_EQ (a.getPeakHold().ghostPrimaryDb.size(), (size_t) a.getNumBins()) << c.name;
+        EXPECT_NEAR (top (a.getPrimaryPath()), traceTop, 6.0f) << c.name << ": the same sine";
+    }
+}
+
+// A frozen picture is what the user is looking at: toggling peak hold while frozen keeps it, and
+// the reset that a hold toggle brings waits until the analysis runs again.
+TEST (SpectrumAnalyzerTick, HoldToggledWhileFrozenKeepsTheFrozenTracesUntilUnfrozen)
+{
+    for (const bool holdBefore : {false, true})
+    {
+        RunningAnalyser r;
+        auto& a = r.analyser;
+        a.setHoldEnabled (holdBefore);
+        r.feed (4096);
+        const auto spectrum = a.getPrimaryDb();
+        const auto trace = a.getPrimaryPath();
+        ASSERT_FALSE (trace.isEmpty());
+
+        a.setFrozen (true);
+        a.setHoldEnabled (!holdBefore);
+        r.feed (4096);
+        EXPECT_EQ (a.getPrimaryDb(), spectrum) << "hold before: " << holdBefore;
+        EXPECT_TRUE (a.getPrimaryPath() == trace) << "hold before: " << holdBefore;
+
+        a.setFrozen (false);
+        EXPECT_TRUE (allAt (a.getPrimaryDb(), a.getMinDb())) << "unfreezing applies the reset";
+        EXPECT_TRUE (a.getPrimaryPath().isEmpty());
+
+        const int frames = a.getMainFrameCount();
+        r.feed (2048);
+        ASSERT_EQ (a.getMainFrameCount(), frames + 1) << "the open hop completes";
+        if (a.isHoldEnabled())
+            EXPECT_EQ (a.getPeakHold().primaryDb, a.getPrimaryDb()) << "the hold starts from the first frame";
+        else
+            EXPECT_TRUE (allAt (a.getPeakHold().primaryDb, a.getMinDb()));
+    }
 }
 
 TEST (SpectrumAnalyzerTick, ResetsClearSpectraAndHoldButKeepTheHopCount)

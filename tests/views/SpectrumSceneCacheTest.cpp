@@ -116,3 +116,50 @@ TEST_P (SpectrumSceneCache, EveryInputOfThePictureRedrawsIt)
 INSTANTIATE_TEST_SUITE_P (Inputs, SpectrumSceneCache, testing::ValuesIn (sceneChanges),
                           [] (const testing::TestParamInfo<SceneChange>& info)
                           { return std::string (info.param.name); });
+
+// While hovering, a tick without a frame changes only the history bars, and only their strip of
+// the picture is drawn anew: it must come out as a whole redraw would draw it, at either scale.
+TEST (SpectrumSceneCache, HistoryTicksRedrawTheBarsAsAWholeRedrawWould)
+{
+    for (const float scale : {1.0f, 1.5f, 2.0f})
+    {
+        applyTheme (ThemeColours::balancedTheme);
+        SizedAnalyser sized;
+        auto& a = sized.analyser;
+        a.setFixedRenderScale (scale);
+        a.setGhostVisible (true);
+        a.setHoldEnabled (true);
+        a.setLineEnabled (0, true);
+        SineSource sine{440.0, 0.5}, ghostSine{1500.0, 0.3};
+        for (int i = 0; i < 30; ++i)
+        {
+            pushSine (a, sine, 768);
+            pushSine (a, ghostSine, 768, true);
+            tick (a);
+        }
+        // The pointer goes between the tone and the floor: each tick records another level.
+        const auto P = a.getPlotBounds();
+        const auto xAt = [&] (float hz) { return P.getX() + a.getAxis().toPosition (hz, P.getWidth()); };
+        a.mouseMove (mouseAt (a, xAt (440.0f), 200.0f));
+        a.setOverlap (4); // no frame within the next few small pushes
+
+        const auto snapshot = [&] { return a.createComponentSnapshot (a.getLocalBounds(), true, scale); };
+        const int frames = a.getMainFrameCount();
+        juce::Image previous;
+        for (const float hz : {440.0f, 5000.0f, 440.0f})
+        {
+            a.mouseMove (mouseAt (a, xAt (hz), 200.0f));
+            pushSine (a, sine, 500);
+            tick (a);
+            const auto shown = snapshot();
+            if (previous.isValid())
+                EXPECT_GT (differingPixels (previous, shown), 0) << "the bars move, scale " << scale;
+            previous = shown;
+        }
+        ASSERT_EQ (a.getMainFrameCount(), frames);
+        const auto partial = snapshot();
+
+        a.setFixedRenderScale (scale); // a new grid image: the whole picture is drawn anew
+        EXPECT_EQ (differingPixels (partial, snapshot()), 0) << "scale " << scale;
+    }
+}

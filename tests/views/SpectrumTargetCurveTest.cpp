@@ -139,6 +139,31 @@ TEST_F (SpectrumTargetCurve, SavedHoldLoadsBackOntoTheHoldCurves)
     EXPECT_FALSE (analyser.hasTargetCurve());
 }
 
+// A saved file names the channel mode its traces were analysed in; a mode outside the three is M/S.
+TEST_F (SpectrumTargetCurve, SavedFileCarriesTheChannelMode)
+{
+    const std::pair<int, const char*> cases[]{{1, "L/R"}, {2, "TRN"}, {0, "M/S"}, {5, "M/S"}};
+    SineSource sine;
+    sized.warmUp (sine);
+    analyser.setHoldEnabled (true);
+
+    for (const auto& [mode, label] : cases)
+    {
+        analyser.setChannelMode (mode); // empties the hold; the next frame fills it
+        for (int i = 0; i < 4; ++i)
+        {
+            pushSine (analyser, sine, 768);
+            tick (analyser);
+        }
+
+        const auto file = folder.getChildFile ("mode-" + juce::String (mode) + ".json");
+        ASSERT_TRUE (TargetCurveFiles::writeChosen (file, analyser.makeTargetCurveText())) << "mode " << mode;
+        const auto json = juce::JSON::parse (file);
+        EXPECT_EQ (json.getProperty ("channelMode", {}).toString(), juce::String (label)) << "mode " << mode;
+        EXPECT_EQ (json.getProperty ("primaryDb", {}).size(), analyser.getNumBins()) << "mode " << mode;
+    }
+}
+
 // A curve saved at one FFT size or rate and drawn at another lines up by frequency, also after
 // the FFT order changes under it.
 TEST_P (SpectrumTargetCrossSize, DrawnLevelsFollowTheFile)

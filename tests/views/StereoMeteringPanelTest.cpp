@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -300,35 +302,160 @@ namespace
         EXPECT_TRUE (controltest::pixelIs (image, 149, 98, ThemeColours::primaryTrace, 3));
     }
 
-    // Near 0 the marker and the centre line run through the middle of the bar, where the figure
-    // is printed: the figure must stay clear of them.
-    TEST (StereoMeteringPanel, CorrelationMarkerStaysOutOfTheFigure)
+    // Two 750 Hz tones (16 periods per window) whose phase difference gives the correlation c.
+    Generator tonesCorrelatedBy (double c)
     {
-        // Two 750 Hz tones (16 periods per window) whose phase gives a correlation of -0.11.
-        Driven d;
-        const double phase = std::acos (-0.11);
-        d.update (
-            [phase] (int i)
-            {
-                const double a = 2.0 * juce::MathConstants<double>::pi * 750.0 * i / 48000.0;
-                return std::pair ((float) std::sin (a), (float) std::sin (a + phase));
-            },
-            80);
-        ASSERT_NEAR (d.panel.getCorrelation(), -0.11f, 0.005f);
-        const auto image = controltest::render (d.panel);
-
-        // The bar spans rows 322..339; the marker at x 134 lies under the figure "-0.11" (x ~131..169).
-        // The marker is red and falls between two pixel columns; the red ramp behind it is fainter.
-        const auto markerPixels = [&image] (juce::Rectangle<int> area)
+        const double phase = std::acos (c);
+        return [phase] (int i)
         {
-            int count = 0;
-            for (int y = area.getY(); y < area.getBottom(); ++y)
-                for (int x = area.getX(); x < area.getRight(); ++x)
-                    count += image.getPixelAt (x, y).getRed() - image.getPixelAt (x, y).getGreen() > 60 ? 1 : 0;
-            return count;
+            const double a = 2.0 * juce::MathConstants<double>::pi * 750.0 * i / 48000.0;
+            return std::pair ((float) std::sin (a), (float) std::sin (a + phase));
         };
-        EXPECT_GT (markerPixels ({120, 322, 60, 2}), 0) << "marker above the figure";
-        EXPECT_EQ (markerPixels ({120, 325, 60, 12}), 0) << "marker through the figure";
+    }
+
+    // How far a pixel has gone from one colour towards another, 0 to 1.
+    float towards (juce::Colour pixel, juce::Colour from, juce::Colour to)
+    {
+        const float d[]{(float) to.getRed() - from.getRed(), (float) to.getGreen() - from.getGreen(),
+                        (float) to.getBlue() - from.getBlue()};
+        const float p[]{(float) pixel.getRed() - from.getRed(), (float) pixel.getGreen() - from.getGreen(),
+                        (float) pixel.getBlue() - from.getBlue()};
+        const float length = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        return length > 0.0f ? (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / length : 0.0f;
+    }
+
+    // On the side column's 180 px panel the figure's chip once hid the marker and the centre line
+    // for correlations between about -0.2 and 0.2. At every value both must show over the whole
+    // bar, and neither may run through the figure.
+    TEST (StereoMeteringPanel, CorrelationMarkerAndCentreLineStayVisibleBesideTheFigure)
+    {
+        for (const double c : {-1.0, -0.75, -0.5, -0.3, -0.2, -0.11, -0.05, 0.0, 0.05, 0.11, 0.2, 0.3, 0.5, 0.75, 1.0})
+        {
+            Driven d (180, 500);
+            d.update (tonesCorrelatedBy (c), 80);
+            ASSERT_NEAR (d.panel.getCorrelation(), c, 0.005) << c;
+            const auto image = controltest::render (d.panel);
+
+            const auto bar = d.panel.getCorrelationBar();
+            const auto background = ThemeColours::background;
+            const auto markerColour = c >= 0.0 ? ThemeColours::primaryTrace : juce::Colour (0xffcc4444);
+            const float markerX = bar.getX() + (d.panel.getCorrelation() + 1.0f) * 0.5f * bar.getWidth();
+            const int markerColumn = (int) std::floor (markerX - 0.5f),
+                      centreColumn = juce::roundToInt (bar.getCentreX());
+            int figureLeft = INT_MAX, figureRight = INT_MIN;
+
+            for (int y = (int) bar.getY(); y < (int) bar.getBottom(); ++y)
+            {
+                if (std::abs (c) > 0.01)
+                {
+                    // The 1 px marker falls on one column, or half on each of two.
+                    const float shown =
+                        std::max (towards (image.getPixelAt (markerColumn, y), background, markerColour),
+                                  towards (image.getPixelAt (markerColumn + 1, y), background, markerColour));
+                    EXPECT_GT (shown, 0.45f) << "marker hidden at c " << c << ", row " << y;
+                }
+                EXPECT_GT (towards (image.getPixelAt (centreColumn, y), background, ThemeColours::textDim), 0.9f)
+                    << "centre line hidden at c " << c << ", row " << y;
+
+                for (int x = (int) bar.getX(); x < (int) bar.getRight(); ++x)
+                    if (towards (image.getPixelAt (x, y), background, ThemeColours::text) > 0.6f &&
+                        std::abs (x - centreColumn) > 1 && std::abs (x - markerColumn) > 2)
+                    {
+                        figureLeft = std::min (figureLeft, x);
+                        figureRight = std::max (figureRight, x);
+                    }
+            }
+
+            ASSERT_LT (figureLeft, figureRight) << "the figure is printed, c " << c;
+            EXPECT_TRUE (centreColumn < figureLeft - 1 || centreColumn > figureRight + 1) << c;
+            if (std::abs (c) > 0.01)
+                EXPECT_TRUE (markerColumn + 1 < figureLeft - 1 || markerColumn > figureRight + 1)
+                    << "the marker runs through the figure at c " << c;
+        }
+    }
+
+    // A correlation just below zero (uncorrelated noise wavers there) once printed "-0.00".
+    TEST (StereoMeteringPanel, CorrelationFigureNeverReadsMinusZero)
+    {
+        const struct
+        {
+            double correlation;
+            const char* text;
+        } cases[]{{-0.001, "0.00"}, {0.001, "0.00"}, {-0.5, "-0.50"}, {0.3, "0.30"}};
+
+        for (const auto& c : cases)
+        {
+            Driven d (180, 500);
+            d.update (tonesCorrelatedBy (c.correlation), 80);
+            ASSERT_NEAR (d.panel.getCorrelation(), c.correlation, 0.0005) << c.correlation;
+            EXPECT_EQ (d.panel.getCorrelationText(), juce::String (c.text)) << c.correlation;
+        }
+    }
+
+    // Identical channels have no side at all: every band reads exactly 0, also where the band's mid
+    // energy is only a sine's leakage (once the top band stood at 0.02 to 0.03 then).
+    TEST (StereoMeteringPanel, MonoSignalsHaveNoWidthInAnyBand)
+    {
+        const auto monoSine = [] (double hz)
+        {
+            const float level = std::pow (10.0f, -18.0f / 20.0f);
+            return Generator (
+                [hz, level] (int i)
+                {
+                    const auto x = level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / 48000.0);
+                    return std::pair (x, x);
+                });
+        };
+        const std::pair<const char*, Generator> cases[]{
+            {"100 Hz", monoSine (100.0)},
+            {"1 kHz", monoSine (1000.0)},
+            {"6 kHz", monoSine (6000.0)},
+            {"15 kHz", monoSine (15000.0)},
+            {"noise", [] (int i) { return std::pair (noiseAt (i), noiseAt (i)); }}};
+
+        for (const auto& [name, generate] : cases)
+        {
+            Driven d;
+            d.update (generate, 20);
+            for (int band = 0; band < StereoMeteringPanel::numBands; ++band)
+                EXPECT_EQ (d.panel.getBandWidths()[(size_t) band], 0.0f)
+                    << name << ", band " << StereoMeteringPanel::bandCentresHz[(size_t) band] << " Hz";
+        }
+    }
+
+    // Signals with width read what they read before mid and side had transforms of their own
+    // (the figures of the packed transform, after 12 updates).
+    TEST (StereoMeteringPanel, DecorrelatedSignalsKeepTheirBandWidths)
+    {
+        struct Case
+        {
+            const char* name;
+            Generator generate;
+            std::array<float, StereoMeteringPanel::numBands> widths;
+        } cases[]{
+            {"independent noise",
+             [] (int i) { return std::pair (noiseAt (i), noiseAt (i, 17)); },
+             {0.312360674f, 0.342815042f, 0.46726048f, 0.579620957f, 0.442425489f, 0.455518067f, 0.437714249f,
+              0.448958218f, 0.482874453f, 0.476826042f}},
+            {"1 kHz one radian apart over noise",
+             [] (int i)
+             {
+                 const double a = 2.0 * juce::MathConstants<double>::pi * 1000.0 * i / 48000.0;
+                 return std::pair ((float) (0.3 * std::sin (a)) + 0.05f * noiseAt (i, 3),
+                                   (float) (0.3 * std::sin (a + 1.0)) + 0.05f * noiseAt (i, 5));
+             },
+             {0.646363854f, 0.420520186f, 0.392243326f, 0.618935883f, 0.535029292f, 0.214587778f, 0.425874144f,
+              0.460404307f, 0.44820556f, 0.474981785f}},
+        };
+
+        for (const auto& c : cases)
+        {
+            Driven d;
+            d.update (c.generate, 12);
+            for (int band = 0; band < StereoMeteringPanel::numBands; ++band)
+                EXPECT_NEAR (d.panel.getBandWidths()[(size_t) band], c.widths[(size_t) band], 1.0e-5f)
+                    << c.name << ", band " << band;
+        }
     }
 
     class GoniometerPaint : public testing::TestWithParam<float>
