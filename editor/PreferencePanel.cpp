@@ -89,6 +89,22 @@ void PreferencePanel::KeyButton::paintButton (juce::Graphics& g, bool highlighte
     g.drawFittedText (getButtonText(), getLocalBounds(), juce::Justification::centred, 1);
 }
 
+bool PreferencePanel::KeyButton::keyPressed (const juce::KeyPress& key)
+{
+    if (onCaptureKey && onCaptureKey (key))
+        return true;
+
+    return juce::TextButton::keyPressed (key);
+}
+
+bool PreferencePanel::LabelEditor::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress (juce::KeyPress::escapeKey))
+        return false;
+
+    return juce::TextEditor::keyPressed (key);
+}
+
 PreferencePanel::PreferencePanel (ISpectrumDisplaySettings& settingsToEdit,
                                   juce::AudioProcessorValueTreeState& parameterState,
                                   IOscilloscopeControls* oscilloscopeControls, std::function<void()> themeChanged)
@@ -346,6 +362,11 @@ void PreferencePanel::buildKeysTab()
         setUpLabel (row.actionLabel, ShortcutMap::getActionName (i));
         row.keyButton.setButtonText (getKeyName (keyCodes[i]));
         row.keyButton.onClick = [this, i] { startKeyCapture (i); };
+        row.keyButton.onCaptureKey = [this] (const juce::KeyPress& key)
+        {
+            return captureIndex >= 0 && shortcutMap != nullptr && shortcutMap->captureHook &&
+                   shortcutMap->handleKeyPress (key);
+        };
         keyList.addAndMakeVisible (row.actionLabel);
         keyList.addAndMakeVisible (row.keyButton);
     }
@@ -645,6 +666,10 @@ void PreferencePanel::resetToDefaults()
         traceSwatches[(size_t) i].colour = traceColours[i];
         traceSwatches[(size_t) i].repaint();
     }
+
+    // The views that copy the trace colours (the oscilloscope) take the defaults now, as after a pick.
+    if (onSettingsChanged)
+        onSettingsChanged();
 
     for (int i = 0; i < numReferenceLines; ++i)
     {

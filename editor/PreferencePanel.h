@@ -59,12 +59,28 @@ public:
     };
 
     /** A key button drawn in its own colour ids: plain, amber while capturing, or the conflict
-        colour, whatever the look-and-feel does for other text buttons. */
+        colour, whatever the look-and-feel does for other text buttons. While a capture runs, the
+        keys that reach it (it has the focus after its click) go to the capture first: as a button
+        it would turn Return into a click that restarts the capture, and its viewport would take
+        the arrow keys for scrolling. */
     class KeyButton final : public juce::TextButton
     {
     public:
         KeyButton() = default;
         void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+        bool keyPressed (const juce::KeyPress& key) override;
+
+        /** True when the key was taken by a running capture. */
+        std::function<bool (const juce::KeyPress&)> onCaptureKey;
+    };
+
+    /** A reference-line label field that leaves a plain Escape to the editor, which closes the panel
+        with it; a text field would otherwise keep it. */
+    class LabelEditor final : public juce::TextEditor
+    {
+    public:
+        LabelEditor() = default;
+        bool keyPressed (const juce::KeyPress& key) override;
     };
 
     struct KeyRow
@@ -136,7 +152,7 @@ private:
 public:
     std::array<juce::ToggleButton, numReferenceLines> refLineToggles;
     std::array<ColourSwatch, numReferenceLines> refLineSwatches;
-    std::array<juce::TextEditor, numReferenceLines> refLineLabelEditors;
+    std::array<LabelEditor, numReferenceLines> refLineLabelEditors;
     std::array<juce::Slider, numReferenceLines> refLineSliders;
 
 private:

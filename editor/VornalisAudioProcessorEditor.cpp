@@ -242,6 +242,7 @@ VornalisAudioProcessorEditor::VornalisAudioProcessorEditor (VornalisAudioProcess
 
     setWantsKeyboardFocus (true);
     addKeyListener (this);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 
     headerBar->setHintManager (&hintManager);
     footerBar.setHintManager (&hintManager);
@@ -267,6 +268,11 @@ VornalisAudioProcessorEditor::~VornalisAudioProcessorEditor()
     setVisible (false);
     stopTimer();
     removeKeyListener (this);
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+
+    if (auto* window = keyWindow.getComponent())
+        window->removeKeyListener (this);
+
     processorRef.displayState.removeListener (this);
 
     processorRef.updateChecker.setOnCheckComplete ({});
@@ -718,11 +724,14 @@ void VornalisAudioProcessorEditor::togglePreferencePanel()
     preferencePanel->loadKeyCodes();
     preferencePanel->onClose = [this]
     {
-        // The panel is deleted from inside its own callback: take nothing from it afterwards.
-        auto doomed = std::move (preferencePanel);
-        auto doomedBackdrop = std::move (backdrop);
+        // The panel is deleted from inside its own callback, this closure with it: take nothing
+        // from either afterwards.
+        auto* self = this;
+        auto doomed = std::move (self->preferencePanel);
+        auto doomedBackdrop = std::move (self->backdrop);
         doomed.reset();
         doomedBackdrop.reset();
+        self->takeFocusBack();
     };
 
     backdrop = std::make_unique<PanelBackdrop>();
@@ -748,10 +757,12 @@ void VornalisAudioProcessorEditor::toggleCalibrationPanel()
     calibrationPanel->addMouseListener (calibrationPanel.get(), true);
     calibrationPanel->onClose = [this]
     {
-        auto doomed = std::move (calibrationPanel);
-        auto doomedBackdrop = std::move (backdrop);
+        auto* self = this;
+        auto doomed = std::move (self->calibrationPanel);
+        auto doomedBackdrop = std::move (self->backdrop);
         doomed.reset();
         doomedBackdrop.reset();
+        self->takeFocusBack();
     };
 
     backdrop = std::make_unique<PanelBackdrop>();
@@ -917,7 +928,7 @@ void VornalisAudioProcessorEditor::applyAnalyzerIndex (DropdownPill& pill, int i
     else
         fft.setSlope (slopes[juce::jlimit (0, 2, index)]);
 
-    saveSpectrumSettings (spectrum);
+    saveAnalyzerSettings (spectrum);
     storeViewSettings();
 }
 
@@ -1086,7 +1097,75 @@ bool VornalisAudioProcessorEditor::keyStateChanged (bool isKeyDown, juce::Compon
 
 void VornalisAudioProcessorEditor::modifierKeysChanged (const juce::ModifierKeys& modifiers)
 {
-    // X11 reports a lone Ctrl press here and not as a key-state change.
+    // X11 reports a lone Ctrl press here and not as a key-state change, and to whichever editor is
+    // under the pointer: the router passes it on to the one with the focus.
+    ModifierKeyRouter::modifiersChanged (modifiers);
+}
+
+void VornalisAudioProcessorEditor::handleModifierKeys (const juce::ModifierKeys& modifiers, bool hasFocus)
+{
+    if (!hasFocus)
+    {
+        // Kept in step, so that a press that began elsewhere is not taken for a new one here.
+        shortcuts.ctrlWasDown = modifiers.isCtrlDown();
+        return;
+    }
+
     if (loadKeyboardShortcutsEnabled())
         shortcuts.handleKeyStateChanged (false, modifiers.isCtrlDown());
+}
+
+void VornalisAudioProcessorEditor::parentHierarchyChanged()
+{
+    windowFit.attach();
+    listenToWindowKeys();
+    takeFocusOnFirstShow();
+}
+
+void VornalisAudioProcessorEditor::listenToWindowKeys()
+{
+    // Until the focus reaches the editor, a window of this process that holds it takes the keys (the
+    // standalone's takes the focus for itself when it is activated): they go to the shortcuts too.
+    auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent());
+
+    if (window == keyWindow.getComponent())
+        return;
+
+    if (auto* previous = keyWindow.getComponent())
+        previous->removeKeyListener (this);
+
+    keyWindow = window;
+
+    if (window != nullptr)
+        window->addKeyListener (this);
+}
+
+void VornalisAudioProcessorEditor::visibilityChanged()
+{
+    takeFocusOnFirstShow();
+}
+
+void VornalisAudioProcessorEditor::takeFocusOnFirstShow()
+{
+    // The shortcuts work from the start, without a click into the editor first.
+    if (focusTakenOnShow || !isShowing())
+        return;
+
+    focusTakenOnShow = true;
+    grabKeyboardFocus();
+}
+
+void VornalisAudioProcessorEditor::takeFocusBack()
+{
+    // A closed overlay may have held the focus; JUCE would hand it to some control of the window.
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+void VornalisAudioProcessorEditor::globalFocusChanged (juce::Component* focusedComponent)
+{
+    // The window that holds the editor took the focus (as the standalone's does when it is
+    // activated): keys would stay with the window and never reach the shortcuts.
+    if (focusedComponent != nullptr && focusedComponent != this && focusedComponent->isParentOf (this) && isShowing())
+        grabKeyboardFocus();
 }

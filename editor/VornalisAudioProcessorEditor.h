@@ -4,9 +4,11 @@
 #include "editor/FooterBar.h"
 #include "editor/HeaderBar.h"
 #include "editor/HintBar.h"
+#include "editor/ModifierKeyRouter.h"
 #include "editor/PerformanceDisplay.h"
 #include "editor/PreferencePanel.h"
 #include "editor/ShortcutMap.h"
+#include "editor/TopLevelWindowFit.h"
 #include "engine/VornalisAudioProcessor.h"
 #include "services/PresetManager.h"
 #include "ui/HintManager.h"
@@ -31,6 +33,7 @@
 class VornalisAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                            public juce::KeyListener,
                                            private juce::Timer,
+                                           private juce::FocusChangeListener,
                                            private juce::ValueTree::Listener
 {
 public:
@@ -79,6 +82,8 @@ public:
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     bool keyStateChanged (bool isKeyDown, juce::Component* originatingComponent) override;
     void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
     using juce::Component::keyPressed;
     using juce::Component::keyStateChanged;
 
@@ -131,6 +136,11 @@ public:
 
 private:
     void timerCallback() override;
+    void globalFocusChanged (juce::Component* focusedComponent) override;
+    void handleModifierKeys (const juce::ModifierKeys& modifiers, bool hasFocus);
+    void takeFocusOnFirstShow();
+    void takeFocusBack();
+    void listenToWindowKeys();
     /** A restore replaced the processor's "Display" tree: show it (message thread). */
     void valueTreeRedirected (juce::ValueTree& tree) override;
     /** The view settings into the processor's "Display" tree, keeping keys others wrote there. */
@@ -152,6 +162,9 @@ public:
 
 private:
     std::shared_ptr<VornalisLnfHolder> lookAndFeel;
+    // A lone Ctrl reaches the editor with the focus, wherever the pointer is.
+    ModifierKeyRouter modifierKeyRouter{*this, [this] (const juce::ModifierKeys& modifiers, bool hasFocus)
+                                        { handleModifierKeys (modifiers, hasFocus); }};
 
 public:
     // Declared before every component that holds a hint handle, so it outlives all of them.
@@ -199,6 +212,10 @@ public:
 private:
     bool performanceVisible = false;
     bool fullscreen = false;
+    bool focusTakenOnShow = false;
+    // The desktop window holding the editor (the standalone's), which this editor listens to for keys.
+    juce::Component::SafePointer<juce::Component> keyWindow;
+    TopLevelWindowFit windowFit{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornalisAudioProcessorEditor)
 };

@@ -10,6 +10,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev jackd2
     libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
+    libxtst-dev
     libgtest-dev libgmock-dev
     libebur128-dev libexpat1-dev
     fonts-jetbrains-mono

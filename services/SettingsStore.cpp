@@ -407,6 +407,14 @@ namespace
 
         return clientId;
     }
+
+    void writeAnalyzerValues (juce::PropertiesFile& s, IFftSettings& settings)
+    {
+        s.setValue ("fftOrder", settings.getFftOrder());
+        s.setValue ("overlapFactor", settings.getOverlap());
+        s.setValue ("curveDecay", static_cast<double> (settings.getDecay()));
+        s.setValue ("slopeDb", static_cast<double> (settings.getSlope()));
+    }
 } // namespace
 
 juce::File getSettingsFile()
@@ -564,6 +572,11 @@ void saveKeyRemaps (const int (&keyCodes)[numKeyRemaps])
         });
 }
 
+void saveAnalyzerSettings (IFftSettings& settings)
+{
+    withLockedSettings ([&] (juce::PropertiesFile& s) { writeAnalyzerValues (s, settings); });
+}
+
 void saveSpectrumSettings (ISpectrumDisplaySettings& settings)
 {
     withLockedSettings (
@@ -578,10 +591,7 @@ void saveSpectrumSettings (ISpectrumDisplaySettings& settings)
             s.setValue ("refMidColour", colourToVar (settings.getRefPrimaryColour()));
             s.setValue ("refSideColour", colourToVar (settings.getRefSecondaryColour()));
             s.setValue ("smoothingMode", settings.getSmoothing());
-            s.setValue ("fftOrder", settings.getFftOrder());
-            s.setValue ("overlapFactor", settings.getOverlap());
-            s.setValue ("curveDecay", static_cast<double> (settings.getDecay()));
-            s.setValue ("slopeDb", static_cast<double> (settings.getSlope()));
+            writeAnalyzerValues (s, settings);
             s.setValue ("solidFill", settings.getSolidFill());
             s.setValue ("frequencyScale", settings.getFrequencyScale());
 

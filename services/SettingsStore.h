@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+struct IFftSettings;
 struct ISpectrumDisplaySettings;
 
 // The per-user settings file, shared by every plug-in instance and the standalone application.
@@ -62,6 +63,10 @@ void saveKeyRemaps (const int (&keyCodes)[numKeyRemaps]);
 // Spectrum display group; absent keys leave the analyser's current value unchanged.
 void saveSpectrumSettings (ISpectrumDisplaySettings& settings);
 void loadSpectrumSettings (ISpectrumDisplaySettings& settings);
+// Only the four analyser values of that group (FFT order, overlap, decay, slope), which the hint
+// bar's pills and the shortcuts store at once; the rest of the group waits for the preference
+// panel's Save, so an edit still open there never reaches the file this way.
+void saveAnalyzerSettings (IFftSettings& settings);
 
 // Analytics
 bool getAnalyticsConsent();

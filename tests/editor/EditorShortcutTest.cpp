@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "FakeDisplaySettings.h"
+#include "ui/ControlTestSupport.h"
 
 #include "engine/ParameterLayout.h"
 
@@ -151,6 +152,10 @@ namespace
     TEST_F (EditorTest, CtrlPressFlipsTheReferenceOnlyWithASidechain)
     {
         auto& e = openEditor();
+        // A lone Ctrl goes to the editor with the keyboard focus.
+        controltest::DesktopHost host (e, e.getWidth(), e.getHeight());
+        e.grabKeyboardFocus();
+        ASSERT_TRUE (pumpUntil ([&e] { return e.hasKeyboardFocus (false); }));
         e.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
         e.modifierKeysChanged (juce::ModifierKeys());
         EXPECT_FALSE (processor.referenceListen.load()) << "no sidechain";

@@ -2,6 +2,7 @@
 
 #include "views/OscilloscopeView.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -18,6 +19,10 @@ struct OscilloscopeViewProbe
     static float zoom (const OscilloscopeView& v) { return v.zoom; }
     static float pan (const OscilloscopeView& v) { return v.pan; }
     static const juce::Image& traceImage (const OscilloscopeView& v) { return v.traceImage; }
+    static std::array<juce::Colour, 4> traceColours (const OscilloscopeView& v)
+    {
+        return {v.primaryColour, v.secondaryColour, v.refPrimaryColour, v.refSecondaryColour};
+    }
 };
 
 namespace scopetest

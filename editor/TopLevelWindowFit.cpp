@@ -1,0 +1,366 @@
+// The X11 declarations of JUCE's own X layer (display, symbol table), as JUCE's plug-in wrappers use them.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "editor/TopLevelWindowFit.h"
+
+#include <utility>
+
+namespace
+{
+    // A window manager's frame around a client window, and where the client really is; logical px.
+    struct WindowFrame
+    {
+        juce::Point<int> clientTopLeft;     // on the screen, as the X server has it
+        juce::BorderSize<int> extents;      // from the client's edges to the frame's outer edges
+        juce::Point<int> placementOffset{}; // where the client sits inside the frame's own border
+    };
+
+#if JUCE_LINUX || JUCE_BSD
+    ::Display* getDisplay()
+    {
+        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+        return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    }
+
+    ::Window windowOf (const juce::ComponentPeer& peer)
+    {
+        return (::Window) (juce::pointer_sized_uint) peer.getNativeHandle();
+    }
+
+    std::optional<WindowFrame> measureFrame (juce::ComponentPeer& peer)
+    {
+        auto* display = getDisplay();
+
+        if (display == nullptr)
+            return {};
+
+        auto* x = juce::X11Symbols::getInstance();
+        const auto client = windowOf (peer);
+        const double scale = juce::jmax (0.01, peer.getPlatformScaleFactor());
+        const auto logical = [scale] (int px) { return juce::roundToInt (px / scale); };
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+
+        ::Window root = 0, child = 0;
+        int clientX = 0, clientY = 0, screenX = 0, screenY = 0;
+        unsigned int clientW = 0, clientH = 0, clientBorder = 0, depth = 0;
+
+        if (x->xGetGeometry (display, client, &root, &clientX, &clientY, &clientW, &clientH, &clientBorder, &depth) ==
+                0 ||
+            x->xTranslateCoordinates (display, client, root, 0, 0, &screenX, &screenY, &child) == 0)
+            return {};
+
+        WindowFrame result;
+        result.clientTopLeft = {logical (screenX), logical (screenY)};
+
+        // The frame is the client's ancestor just below the root.
+        ::Window frame = client;
+
+        for (;;)
+        {
+            ::Window treeRoot = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+
+            if (x->xQueryTree (display, frame, &treeRoot, &parent, &children, &count) == 0)
+                return {};
+
+            if (children != nullptr)
+                x->xFree (children);
+
+            if (parent == 0 || parent == treeRoot)
+                break;
+
+            frame = parent;
+        }
+
+        if (frame == client)
+            return result;
+
+        int frameX = 0, frameY = 0, insideX = 0, insideY = 0;
+        unsigned int frameW = 0, frameH = 0, frameBorder = 0;
+
+        if (x->xGetGeometry (display, frame, &root, &frameX, &frameY, &frameW, &frameH, &frameBorder, &depth) == 0 ||
+            x->xTranslateCoordinates (display, client, frame, 0, 0, &insideX, &insideY, &child) == 0)
+            return {};
+
+        const int border = (int) frameBorder;
+        const int right = (int) frameW - insideX - (int) clientW;
+        const int bottom = (int) frameH - insideY - (int) clientH;
+        result.extents = {logical (insideY + border), logical (insideX + border), logical (bottom + border),
+                          logical (right + border)};
+        result.placementOffset = {logical (insideX), logical (insideY)};
+        return result;
+    }
+
+    // Asks for a position past JUCE: such a manager puts the frame there.
+    void moveNativeWindow (juce::ComponentPeer& peer, juce::Point<int> requested)
+    {
+        auto* display = getDisplay();
+
+        if (display == nullptr)
+            return;
+
+        auto* x = juce::X11Symbols::getInstance();
+        const double scale = peer.getPlatformScaleFactor();
+        const auto bounds = peer.getBounds();
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+        x->xMoveResizeWindow (display, windowOf (peer), juce::roundToInt (requested.x * scale),
+                              juce::roundToInt (requested.y * scale),
+                              (unsigned int) juce::jmax (1, juce::roundToInt (bounds.getWidth() * scale)),
+                              (unsigned int) juce::jmax (1, juce::roundToInt (bounds.getHeight() * scale)));
+        x->xFlush (display);
+    }
+
+    // Tells the window where it is, as the manager should after every move (ICCCM 4.1.5) and twm
+    // does not: JUCE reads its position afresh and would otherwise keep asking for a stale one.
+    void announceTruePosition (juce::ComponentPeer& peer)
+    {
+        auto* display = getDisplay();
+
+        if (display == nullptr)
+            return;
+
+        auto* x = juce::X11Symbols::getInstance();
+        const auto client = windowOf (peer);
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+        XEvent event{};
+        event.xconfigure.type = ConfigureNotify;
+        event.xconfigure.send_event = True;
+        event.xconfigure.display = display;
+        event.xconfigure.event = client;
+        event.xconfigure.window = client;
+        x->xSendEvent (display, client, False, StructureNotifyMask, &event);
+        x->xFlush (display);
+    }
+
+    void publishSizeLimits (juce::ComponentPeer& peer, juce::Rectangle<int> minimum, juce::Rectangle<int> maximum)
+    {
+        auto* display = getDisplay();
+
+        if (display == nullptr)
+            return;
+
+        auto* x = juce::X11Symbols::getInstance();
+        const double scale = peer.getPlatformScaleFactor();
+        const auto physical = [scale] (int px) { return juce::jmax (1, juce::roundToInt (px * scale)); };
+        const auto bounds = peer.getBounds();
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+
+        if (auto* hints = x->xAllocSizeHints())
+        {
+            // The position and size that JUCE stores with every bounds change, plus the limits.
+            hints->flags = USSize | USPosition | PMinSize | PMaxSize;
+            hints->x = juce::roundToInt (bounds.getX() * scale);
+            hints->y = juce::roundToInt (bounds.getY() * scale);
+            hints->width = physical (bounds.getWidth());
+            hints->height = physical (bounds.getHeight());
+            hints->min_width = physical (minimum.getWidth());
+            hints->min_height = physical (minimum.getHeight());
+            hints->max_width = physical (maximum.getWidth());
+            hints->max_height = physical (maximum.getHeight());
+            x->xSetWMNormalHints (display, windowOf (peer), hints);
+            x->xFree (hints);
+        }
+    }
+#else
+    std::optional<WindowFrame> measureFrame (juce::ComponentPeer& peer)
+    {
+        WindowFrame result;
+        result.clientTopLeft = peer.getBounds().getPosition();
+        return result;
+    }
+
+    void moveNativeWindow (juce::ComponentPeer&, juce::Point<int>) {}
+    void announceTruePosition (juce::ComponentPeer&) {}
+    void publishSizeLimits (juce::ComponentPeer&, juce::Rectangle<int>, juce::Rectangle<int>) {}
+#endif
+} // namespace
+
+TopLevelWindowFit::TopLevelWindowFit (juce::AudioProcessorEditor& editorToFollow)
+    : editor (editorToFollow)
+{
+}
+
+TopLevelWindowFit::~TopLevelWindowFit()
+{
+    detach();
+}
+
+void TopLevelWindowFit::attach()
+{
+    auto* top = dynamic_cast<juce::ResizableWindow*> (editor.getTopLevelComponent());
+
+    if (top == window.getComponent())
+        return;
+
+    detach();
+
+    if (top == nullptr)
+        return;
+
+    window = top;
+    window->addComponentListener (this);
+    intendedTopLeft = window->getPosition();
+    applySizeLimits();
+    startTimer (checkIntervalMs);
+}
+
+void TopLevelWindowFit::detach()
+{
+    stopTimer();
+
+    if (auto* w = window.getComponent())
+        w->removeComponentListener (this);
+
+    window = nullptr;
+    intendedTopLeft.reset();
+}
+
+void TopLevelWindowFit::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+{
+    if (placing || window == nullptr)
+        return;
+
+    // Every bounds change of JUCE's replaces the window manager's size hints.
+    applySizeLimits();
+    settle (wasResized);
+}
+
+void TopLevelWindowFit::componentVisibilityChanged (juce::Component&)
+{
+    // A window that was just shown is where its owner put it; the manager has yet to frame it.
+    if (window != nullptr && window->isVisible())
+    {
+        intendedTopLeft = window->getPosition();
+        keepOnScreenOnce = true;
+    }
+}
+
+void TopLevelWindowFit::componentBeingDeleted (juce::Component&)
+{
+    detach();
+}
+
+void TopLevelWindowFit::timerCallback()
+{
+    // JUCE moves the window now and then without a bounds change of its own (it renews the position
+    // with its drawing buffer), and twm tells nobody of moves: look at where the window really is.
+    if (window != nullptr && !placing)
+        settle (false);
+}
+
+void TopLevelWindowFit::applySizeLimits()
+{
+    auto* constrainer = editor.getConstrainer();
+
+    if (window == nullptr || constrainer == nullptr)
+        return;
+
+    // Whatever the window adds around the editor (title bar, notices, its border) is added to its
+    // limits; read from the editor's place, which holds also while the editor overhangs the window.
+    const auto editorArea = window->getLocalArea (&editor, editor.getLocalBounds());
+    const auto border = window->getContentComponentBorder();
+    const int extraWidth = juce::jmax (0, editorArea.getX()) + border.getRight();
+    const int extraHeight = juce::jmax (0, editorArea.getY()) + border.getBottom();
+    const juce::Rectangle<int> minimum (constrainer->getMinimumWidth() + extraWidth,
+                                        constrainer->getMinimumHeight() + extraHeight);
+    const juce::Rectangle<int> maximum (constrainer->getMaximumWidth() + extraWidth,
+                                        constrainer->getMaximumHeight() + extraHeight);
+
+    if (auto* own = window->getConstrainer())
+        own->setSizeLimits (minimum.getWidth(), minimum.getHeight(), maximum.getWidth(), maximum.getHeight());
+
+    if (auto* peer = window->getPeer())
+        publishSizeLimits (*peer, minimum, maximum);
+}
+
+void TopLevelWindowFit::settle (bool wasResized)
+{
+    auto* peer = window->getPeer();
+
+    if (peer == nullptr || !window->isShowing())
+    {
+        intendedTopLeft = window->getPosition();
+        return;
+    }
+
+    const auto frame = measureFrame (*peer);
+
+    if (!frame.has_value())
+        return;
+
+    const auto actual = frame->clientTopLeft;
+    const auto offset = frame->placementOffset;
+
+    if (offset == juce::Point<int>())
+    {
+        // No frame that JUCE does not know of: JUCE's own positions hold.
+        intendedTopLeft = window->getPosition();
+
+        if (wasResized || std::exchange (keepOnScreenOnce, false))
+            placeClientAt (*intendedTopLeft, frame->extents, offset);
+
+        return;
+    }
+
+    // A manager that puts the frame where the window was asked to go leaves the window lower by the
+    // frame's title (and right by its edge) than asked; when it maps a window it may add the frame's
+    // border too. Put the window back where it was meant to be.
+    if (intendedTopLeft.has_value() && actual != *intendedTopLeft)
+    {
+        const auto shift = actual - *intendedTopLeft;
+
+        if (shift == offset || shift == juce::Point<int> (frame->extents.getLeft(), frame->extents.getTop()))
+        {
+            placeClientAt (*intendedTopLeft, frame->extents, offset);
+            return;
+        }
+    }
+
+    // Anything else is a move by the user (or the manager's own placement): that is where it stays.
+    intendedTopLeft = actual;
+
+    if (window->getPosition() != actual)
+        announceTruePosition (*peer);
+
+    // A resize that JUCE asked for asks the manager for the window's position too: put it right at once.
+    if (wasResized || std::exchange (keepOnScreenOnce, false))
+        placeClientAt (actual, frame->extents, offset);
+}
+
+void TopLevelWindowFit::placeClientAt (juce::Point<int> clientTopLeft, const juce::BorderSize<int>& frameExtents,
+                                       juce::Point<int> placementOffset)
+{
+    // The frame's outer bounds stay on the usable area of the display they are on, top left first
+    // when the window is larger than that area.
+    auto outer = frameExtents.addedTo (window->getBounds().withPosition (clientTopLeft));
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (outer))
+    {
+        const auto area = display->userArea;
+        outer.setPosition (
+            juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - outer.getWidth()), outer.getX()),
+            juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - outer.getHeight()), outer.getY()));
+    }
+
+    const auto target = outer.getTopLeft() + juce::Point<int> (frameExtents.getLeft(), frameExtents.getTop());
+    intendedTopLeft = target;
+
+    if (placementOffset != juce::Point<int>())
+    {
+        // Past JUCE, whose bounds keep the window's true position meanwhile.
+        if (auto* peer = window->getPeer())
+            moveNativeWindow (*peer, target - placementOffset);
+
+        return;
+    }
+
+    if (target != window->getPosition())
+    {
+        {
+            const juce::ScopedValueSetter<bool> ownMove (placing, true);
+            window->setTopLeftPosition (target);
+        }
+
+        applySizeLimits();
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+
+/** Keeps a JUCE window of this process that holds the editor (the standalone application's) in
+    step with it. The window gets the editor's size limits, also as the hints the window manager
+    reads: JUCE's X11 layer replaces those hints without any limits whenever it sets the bounds
+    of a window with its own title bar. The window stays where the user left it: a window manager
+    that JUCE cannot see the frame of (one without _NET_FRAME_EXTENTS, such as twm) puts its frame
+    where JUCE asked the window itself to go, so every resize and every restore would move the
+    window down by the frame's title. And when the window grows, its frame is kept on the usable
+    area of its display. In a plug-in host the editor's top level belongs to the host and nothing
+    happens. JUCE is not told of every move under such managers: the window's true position is
+    checked a few times a second while it is shown. Message thread only.
+*/
+class TopLevelWindowFit final : private juce::ComponentListener, private juce::Timer
+{
+public:
+    explicit TopLevelWindowFit (juce::AudioProcessorEditor& editor);
+    ~TopLevelWindowFit() override;
+
+    /** Finds the window again; the editor calls this whenever its parent chain changes. */
+    void attach();
+
+private:
+    static constexpr int checkIntervalMs = 250;
+
+    void componentMovedOrResized (juce::Component& component, bool wasMoved, bool wasResized) override;
+    void componentVisibilityChanged (juce::Component& component) override;
+    void componentBeingDeleted (juce::Component& component) override;
+    void timerCallback() override;
+
+    void detach();
+    void applySizeLimits();
+    void settle (bool wasResized);
+
+    /** Moves the window so that its client area starts at clientTopLeft, frame kept on screen.
+        frameExtents: the frame around the client; placementOffset: how far below and right of the
+        asked-for position the manager puts the client. */
+    void placeClientAt (juce::Point<int> clientTopLeft, const juce::BorderSize<int>& frameExtents,
+                        juce::Point<int> placementOffset);
+
+    juce::AudioProcessorEditor& editor;
+    juce::Component::SafePointer<juce::ResizableWindow> window;
+    // Where the window's client area (JUCE's bounds) should be, in screen coordinates.
+    std::optional<juce::Point<int>> intendedTopLeft;
+    bool placing = false;
+    bool keepOnScreenOnce = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopLevelWindowFit)
+};

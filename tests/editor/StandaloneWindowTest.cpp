@@ -1,0 +1,117 @@
+// The standalone application's window (JUCE's StandaloneFilterWindow, as the application opens it)
+// with the real editor in it, on the X server and under its window manager.
+#include "EditorTestSupport.h"
+
+#include "support/XTestInput.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
+
+// The holder's window builds on the audio utilities above.
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+namespace
+{
+    class StandaloneWindowTest : public testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (!input.isAvailable())
+                GTEST_SKIP() << "no X display with XTest, or another test kept it";
+        }
+
+        void TearDown() override { applyTheme (ThemeColours::balancedTheme); }
+
+        /** Opens the window where the holder's settings put it, and waits until it is on screen. */
+        std::unique_ptr<juce::StandaloneFilterWindow> openWindow()
+        {
+            auto window = std::make_unique<juce::StandaloneFilterWindow> ("Vornalis", juce::Colours::black,
+                                                                          &holderSettings, false);
+            window->setVisible (true);
+            EXPECT_TRUE (pumpFor ([&] { return input.isViewable (*window->getPeer()); }));
+            return window;
+        }
+
+        static VornalisAudioProcessorEditor& editorOf (juce::StandaloneFilterWindow& window)
+        {
+            return *dynamic_cast<VornalisAudioProcessorEditor*> (window.getAudioProcessor()->getActiveEditor());
+        }
+
+        juce::Point<int> clientOrigin (juce::StandaloneFilterWindow& window) const
+        {
+            return input.getClientOrigin (*window.getPeer());
+        }
+
+        /** The window is at p on the X server, and JUCE (whose position the holder stores) knows it. */
+        bool settlesAt (juce::StandaloneFilterWindow& window, juce::Point<int> p) const
+        {
+            return pumpFor ([&] { return clientOrigin (window) == p && window.getPosition() == p; }, 3000);
+        }
+
+        /** Runs a change of the window's size and waits until the window manager has carried it out. */
+        template <typename Change> void resizeAndSettle (juce::StandaloneFilterWindow& window, Change&& change)
+        {
+            const auto before = input.getFrameBounds (*window.getPeer()).getHeight();
+            change();
+            EXPECT_TRUE (pumpFor ([&] { return input.getFrameBounds (*window.getPeer()).getHeight() != before; }));
+        }
+
+        TemporaryHome home;
+        OfflineSettings offline;
+        XTestInput input;
+        juce::PropertySet holderSettings; // the holder's own settings: "windowX", "windowY", ...
+    };
+
+    TEST_F (StandaloneWindowTest, WindowStaysWhereTheUserLeftItAndOnTheScreen)
+    {
+        const juce::Point<int> left (200, 150);
+        holderSettings.setValue ("windowX", left.x);
+        holderSettings.setValue ("windowY", left.y);
+        auto window = openWindow();
+        EXPECT_TRUE (settlesAt (*window, left)) << "restored where it was left"
+                                                << ", not at " << clientOrigin (*window).toString();
+
+        resizeAndSettle (*window, [&] { editorOf (*window).setUiScale (1.25f); });
+        EXPECT_TRUE (settlesAt (*window, left)) << "after a UI-scale change"
+                                                << ", not at " << clientOrigin (*window).toString();
+
+        auto& editor = editorOf (*window);
+        resizeAndSettle (*window, [&] { editor.setSize (editor.getWidth() + 60, editor.getHeight() + 40); });
+        EXPECT_TRUE (settlesAt (*window, left)) << "after a resize by the grip"
+                                                << ", not at " << clientOrigin (*window).toString();
+
+        window.reset(); // the holder stores the position
+        window = openWindow();
+        EXPECT_TRUE (settlesAt (*window, left)) << "after a restart"
+                                                << ", not at " << clientOrigin (*window).toString();
+
+        // Low on the screen, grown to 150 %: the whole frame moves onto the usable area.
+        const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        window.reset();
+        holderSettings.setValue ("windowX", area.getRight() - 1200);
+        holderSettings.setValue ("windowY", area.getBottom() - 700);
+        window = openWindow();
+        resizeAndSettle (*window, [&] { editorOf (*window).setUiScale (1.5f); });
+        EXPECT_TRUE (pumpFor ([&] { return area.contains (input.getFrameBounds (*window->getPeer())); }, 3000))
+            << input.getFrameBounds (*window->getPeer()).toString() << " within " << area.toString();
+    }
+
+    TEST_F (StandaloneWindowTest, WindowManagerGetsTheEditorsMinimumSize)
+    {
+        auto window = openWindow();
+        auto& editor = editorOf (*window);
+
+        for (const float scale : {1.0f, 1.25f})
+        {
+            editor.setUiScale (scale);
+            // The editor is at its smallest; everything the window adds around it adds to the limit.
+            const juce::Point<int> expected (
+                window->getWidth() - editor.getWidth() + editor.getConstrainer()->getMinimumWidth(),
+                window->getHeight() - editor.getHeight() + editor.getConstrainer()->getMinimumHeight());
+            EXPECT_TRUE (pumpFor ([&] { return input.getMinimumSizeHint (*window->getPeer()) == expected; }, 3000))
+                << "at " << scale << " the hint is "
+                << input.getMinimumSizeHint (*window->getPeer()).value_or (juce::Point<int>()).toString()
+                << ", the editor needs " << expected.toString();
+        }
+    }
+} // namespace

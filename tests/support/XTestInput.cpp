@@ -1,0 +1,161 @@
+#include "support/XTestInput.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace
+{
+    Display* asDisplay (void* d)
+    {
+        return static_cast<Display*> (d);
+    }
+
+    juce::String displayLockName()
+    {
+        // The same name as the other desktop tests' lock (ControlTestSupport.h).
+        return "vornalis-test-desktop-" + juce::String (juce::SystemStats::getEnvironmentVariable ("DISPLAY", "none"))
+                                              .retainCharacters ("0123456789");
+    }
+
+    Window windowOf (const juce::ComponentPeer& peer)
+    {
+        return (Window) (juce::pointer_sized_uint) peer.getNativeHandle();
+    }
+} // namespace
+
+XTestInput::XTestInput()
+    : displayLock (displayLockName())
+{
+    locked = displayLock.enter (60000);
+    auto* d = XOpenDisplay (nullptr);
+
+    if (d == nullptr)
+        return;
+
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+
+    if (!XTestQueryExtension (d, &eventBase, &errorBase, &major, &minor))
+    {
+        XCloseDisplay (d);
+        return;
+    }
+
+    display = d;
+}
+
+XTestInput::~XTestInput()
+{
+    if (display != nullptr)
+        XCloseDisplay (asDisplay (display));
+
+    if (locked)
+        displayLock.exit();
+}
+
+void XTestInput::flush()
+{
+    XSync (asDisplay (display), False);
+}
+
+void XTestInput::moveTo (juce::Point<int> p)
+{
+    XTestFakeMotionEvent (asDisplay (display), -1, p.x, p.y, CurrentTime);
+    flush();
+}
+
+void XTestInput::pressButton()
+{
+    XTestFakeButtonEvent (asDisplay (display), 1, True, CurrentTime);
+    flush();
+}
+
+void XTestInput::releaseButton()
+{
+    XTestFakeButtonEvent (asDisplay (display), 1, False, CurrentTime);
+    flush();
+}
+
+void XTestInput::click (juce::Point<int> p)
+{
+    moveTo (p);
+    pressButton();
+    releaseButton();
+}
+
+void XTestInput::keyDown (const char* keyName)
+{
+    auto* d = asDisplay (display);
+    XTestFakeKeyEvent (d, XKeysymToKeycode (d, XStringToKeysym (keyName)), True, CurrentTime);
+    flush();
+}
+
+void XTestInput::keyUp (const char* keyName)
+{
+    auto* d = asDisplay (display);
+    XTestFakeKeyEvent (d, XKeysymToKeycode (d, XStringToKeysym (keyName)), False, CurrentTime);
+    flush();
+}
+
+void XTestInput::tap (const char* keyName)
+{
+    keyDown (keyName);
+    keyUp (keyName);
+}
+
+juce::Point<int> XTestInput::getClientOrigin (const juce::ComponentPeer& peer) const
+{
+    auto* d = asDisplay (display);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates (d, windowOf (peer), DefaultRootWindow (d), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
+bool XTestInput::isViewable (const juce::ComponentPeer& peer) const
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes (asDisplay (display), windowOf (peer), &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+juce::Rectangle<int> XTestInput::getFrameBounds (const juce::ComponentPeer& peer) const
+{
+    auto* d = asDisplay (display);
+    Window top = windowOf (peer);
+
+    for (;;)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (d, top, &root, &parent, &children, &count) == 0)
+            break;
+
+        if (children != nullptr)
+            XFree (children);
+
+        if (parent == 0 || parent == root)
+            break;
+
+        top = parent;
+    }
+
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int w = 0, h = 0, border = 0, depth = 0;
+    XGetGeometry (d, top, &root, &x, &y, &w, &h, &border, &depth);
+    return {x, y, (int) (w + 2 * border), (int) (h + 2 * border)};
+}
+
+std::optional<juce::Point<int>> XTestInput::getMinimumSizeHint (const juce::ComponentPeer& peer) const
+{
+    XSizeHints hints{};
+    long supplied = 0;
+
+    if (XGetWMNormalHints (asDisplay (display), windowOf (peer), &hints, &supplied) == 0 ||
+        (hints.flags & PMinSize) == 0)
+        return {};
+
+    return juce::Point<int> (hints.min_width, hints.min_height);
+}

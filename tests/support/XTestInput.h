@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+
+/** Real keyboard and mouse input through the X server's XTest extension, as a user's devices give
+    it: the server sends key events to the window with the input focus and pointer events to the
+    window under the pointer, and JUCE's own X11 layer turns them into events. Test processes share
+    one display: an instance holds the display lock that the other desktop tests take, so they take
+    turns with the pointer and the focus. Also reads back what the window manager sees of a window.
+*/
+class XTestInput final
+{
+public:
+    XTestInput();
+    ~XTestInput();
+
+    /** False without a display, without XTest, or when another test process kept the display. */
+    bool isAvailable() const noexcept { return display != nullptr && locked; }
+
+    void moveTo (juce::Point<int> screenPosition);
+    void click (juce::Point<int> screenPosition);
+    void pressButton();
+    void releaseButton();
+
+    /** Key names as X knows them: "Return", "space", "Up", "Escape", "Control_L", "v". */
+    void keyDown (const char* keyName);
+    void keyUp (const char* keyName);
+    void tap (const char* keyName);
+
+    /** Whether the window is mapped and visible, as it is once the window manager has framed it. */
+    bool isViewable (const juce::ComponentPeer& peer) const;
+
+    /** Where the window's client area lies on the screen, as the X server has it. */
+    juce::Point<int> getClientOrigin (const juce::ComponentPeer& peer) const;
+
+    /** The outer bounds of the window's frame (the window itself when it has none), border included. */
+    juce::Rectangle<int> getFrameBounds (const juce::ComponentPeer& peer) const;
+
+    /** The minimum size in the window's WM_NORMAL_HINTS, when it has one. */
+    std::optional<juce::Point<int>> getMinimumSizeHint (const juce::ComponentPeer& peer) const;
+
+private:
+    void flush();
+
+    void* display = nullptr;
+    juce::InterProcessLock displayLock;
+    bool locked = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XTestInput)
+};
+
+/** Runs the message loop until the condition holds or the limit passes; returns the condition. */
+template <typename Condition> bool pumpFor (Condition condition, int limitMs = 10000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
+
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return condition();
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
+}
