@@ -1,5 +1,5 @@
 // The whole editor on the "editor" sheet, built on a real processor that plays its own test signal:
-// the spectrum with both side panels and the preference panel over it (decorrelated pink noise), and
+// the spectrum with the loudness panel and the preference panel over it (decorrelated pink noise), and
 // the oscilloscope with the stereo panel (a 110 Hz sine in quadrature).
 
 #include "editor/VornalisAudioProcessorEditor.h"
@@ -71,7 +71,8 @@ namespace
             }
             else
             {
-                editor->showSidePanels (true, true);
+                // The footer's LUFS and STEREO pills show one side panel at a time.
+                editor->showSidePanels (false, true);
             }
 
             play (scene == Scene::oscilloscope ? scopeTicks : ticks);
