@@ -1,8 +1,9 @@
 #include "EditorTestSupport.h"
 
+#include "../ui/ControlTestSupport.h"
+
 #include "ui/ThemeColours.h"
 
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <typeinfo>
@@ -58,17 +59,6 @@ namespace
 
             c = hit;
             path << " > " << typeid (*c).name();
-        }
-    }
-
-    void writePngIfAsked (const juce::Image& image, const juce::String& name)
-    {
-        if (const auto* dir = std::getenv ("VORNALIS_TEST_PNG_DIR"))
-        {
-            juce::File file (juce::String (dir) + "/" + name + ".png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (image, out);
         }
     }
 
@@ -167,8 +157,8 @@ namespace
                           if (!differences.empty())
                           {
                               const auto name = juce::String (pair.name) + "-" + juce::String (index);
-                              writePngIfAsked (want, name + "-fresh");
-                              writePngIfAsked (got, name + "-switched");
+                              controltest::writePngIfAsked (want, name + "-fresh");
+                              controltest::writePngIfAsked (got, name + "-switched");
                           }
                       });
     }

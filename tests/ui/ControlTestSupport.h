@@ -3,6 +3,7 @@
 #include "ui/ColourOps.h"
 #include "ui/ThemeColours.h"
 
+#include <cstdlib>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,6 +11,7 @@
 
 // Shared by the tests of the product's own controls: rendering into images, pixel probes, the
 // three themes, and mouse input driven through a real desktop peer.
+
 namespace controltest
 {
     /** JUCE loads the X libraries at run time and unloads them at exit, before the leak checker
@@ -59,6 +61,19 @@ namespace controltest
         juce::Graphics g (image);
         c.paintEntireComponent (g, true);
         return image;
+    }
+
+    /** Writes a render to $VORNALIS_TEST_PNG_DIR/name.png when that variable is set, so a failing
+        picture can be looked at. */
+    inline void writePngIfAsked (const juce::Image& image, const juce::String& name)
+    {
+        if (const auto* dir = std::getenv ("VORNALIS_TEST_PNG_DIR"))
+        {
+            juce::File file (juce::String (dir) + "/" + name + ".png");
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        }
     }
 
     inline juce::String describe (juce::Colour c)

@@ -44,17 +44,6 @@ namespace
     class SpectrumAnalyzerDrawing : public controltest::ThemedTest
     {
     };
-
-    void writePngIfAsked (const juce::Image& image, const juce::String& name)
-    {
-        if (const auto* dir = std::getenv ("VORNALIS_TEST_PNG_DIR"))
-        {
-            juce::File file (juce::String (dir) + "/" + name + ".png");
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (image, out);
-        }
-    }
 } // namespace
 
 TEST_P (SpectrumAnalyzerDrawing, RendersTracesHoldAndReadoutInEveryThemeAtBothScales)
@@ -71,7 +60,8 @@ TEST_P (SpectrumAnalyzerDrawing, RendersTracesHoldAndReadoutInEveryThemeAtBothSc
         feedMusicLike (a, 3);
 
         const auto image = a.createComponentSnapshot (a.getLocalBounds(), true, scale);
-        writePngIfAsked (image, juce::String ("analyser-") + GetParam().name + "-x" + juce::String ((int) scale));
+        controltest::writePngIfAsked (image,
+                                      juce::String ("analyser-") + GetParam().name + "-x" + juce::String ((int) scale));
 
         const auto P = a.getPlotBounds();
         const auto at = [scale] (float v) { return juce::roundToInt (v * scale); };
