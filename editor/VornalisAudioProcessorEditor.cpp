@@ -126,7 +126,7 @@ VornalisAudioProcessorEditor::VornalisAudioProcessorEditor (VornalisAudioProcess
 
     syncAnalyzerPills();
 
-    const double sampleRate = processorRef.getSampleRate();
+    const double sampleRate = processorRef.preparedSampleRate.load (std::memory_order_relaxed);
     processorRef.addDataSink (&spectrum);
     processorRef.addDataSink (&oscilloscope);
     processorRef.setGhostDataSink (&spectrum);

@@ -43,7 +43,11 @@ VornalisAudioProcessor::VornalisAudioProcessor()
     displayState.addListener (this);
 }
 
-VornalisAudioProcessor::~VornalisAudioProcessor() = default;
+VornalisAudioProcessor::~VornalisAudioProcessor()
+{
+    // A restore handed over for the message thread must not land while the trees are destroyed.
+    cancelPendingUpdate();
+}
 
 const juce::String VornalisAudioProcessor::getName() const
 {
@@ -59,6 +63,7 @@ void VornalisAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlo
     dsp.prepare (
         {sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock), (juce::uint32) getTotalNumInputChannels()});
     testSignal.prepare (sampleRate);
+    preparedSampleRate.store (sampleRate, std::memory_order_relaxed);
     sinkRegistry.broadcastSampleRate (sampleRate);
 }
 
@@ -99,9 +104,9 @@ void VornalisAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         renderTestSignal (mainInput);
     }
 
-    // The host's rate as it reported it; prepareToPlay refused it if it is absurd.
-    const double sampleRate = getSampleRate();
-    const bool rateUsable = SampleRateLimits::isUsable (sampleRate);
+    // The rate the engine runs at: an absurd host rate was refused by prepareToPlay.
+    const double sampleRate = preparedSampleRate.load (std::memory_order_relaxed);
+    const bool rateUsable = sampleRate > 0.0;
     double ppqAtBlockEnd = 0.0;
     bool isPlaying = false;
     if (auto* playHead = getPlayHead())

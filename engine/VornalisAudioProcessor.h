@@ -89,6 +89,9 @@ public:
     std::atomic<bool> referenceListen{false};  // written by the editor, read once per block
     std::atomic<bool> sidechainPresent{false}; // written every block, polled by the editor
     std::atomic<double> hostBpm{120.0};        // last tempo the host reported
+    // The rate the engine was last prepared at (0 before the first usable prepareToPlay); an absurd
+    // host rate leaves it as it was. Written by prepareToPlay, read by the audio thread and the editor.
+    std::atomic<double> preparedSampleRate{0.0};
 
 private:
     static BusesProperties makeBuses();

@@ -305,6 +305,25 @@ namespace
         EXPECT_FALSE (processor.referenceListen.load());
     }
 
+    // A host that reports an absurd rate after a usable one: the engine runs on at the usable rate,
+    // and an editor opened then gives its views that rate, not the refused one.
+    TEST_F (EditorTest, ViewsOpenAtTheRateTheEngineRunsAt)
+    {
+        processor.setRateAndBufferSizeDetails (96000.0, 512);
+        processor.prepareToPlay (96000.0, 512);
+        processor.setRateAndBufferSizeDetails (1.0e300, 512);
+        processor.prepareToPlay (1.0e300, 512);
+
+        auto& e = openEditor();
+        for (AudioVisualizerBase* view :
+             {static_cast<AudioVisualizerBase*> (&e.spectrum), static_cast<AudioVisualizerBase*> (&e.oscilloscope),
+              static_cast<AudioVisualizerBase*> (&e.stereoPanel), static_cast<AudioVisualizerBase*> (&e.lufsPanel)})
+        {
+            static_cast<juce::Timer*> (view)->timerCallback();
+            EXPECT_EQ (view->getWindowSampleRate(), 96000.0);
+        }
+    }
+
     int count (const juce::StringArray& names, const char* name)
     {
         return (int) std::count (names.begin(), names.end(), juce::String (name));

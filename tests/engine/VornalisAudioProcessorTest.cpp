@@ -252,17 +252,21 @@ TEST_F (ProcessorFixture, AbsurdSampleRatesAreRefusedWhereTheyEnter)
     processor.setPlayHead (&playHead);
     setRaw ("testSignalEnable", 1.0f);
 
+    double engineRate = 48000.0;
     for (const auto& c : cases)
     {
         sink.sampleRate = -1.0;
         processor.setRateAndBufferSizeDetails (c.rate, 512); // what a host's wrapper does first
         processor.prepareToPlay (c.rate, 512);
         EXPECT_EQ (sink.sampleRate, c.usable ? c.rate : -1.0) << c.name;
+        if (c.usable)
+            engineRate = c.rate;
+        EXPECT_EQ (processor.preparedSampleRate.load(), engineRate) << c.name;
 
         auto block = makeBlock (512);
         run (block);
-        // Without a usable rate the block's length in beats is unknown: the position reads 0.
-        EXPECT_EQ (sink.lastPpq, c.usable ? 4.0 + 512.0 * 120.0 / (c.rate * 60.0) : 0.0) << c.name;
+        // The engine runs on at its last usable rate, and the block's length in beats follows it.
+        EXPECT_EQ (sink.lastPpq, 4.0 + 512.0 * 120.0 / (engineRate * 60.0)) << c.name;
         EXPECT_TRUE (std::isfinite (processor.performanceStats.cpuLoadPercent.load())) << c.name;
         EXPECT_TRUE (std::isfinite (block.getSample (0, 100)) && std::isfinite (block.getSample (1, 100))) << c.name;
     }
