@@ -20,11 +20,21 @@ ModifierKeyRouter::ModifierKeyRouter (juce::Component& ownerToServe, Handler han
     : owner (ownerToServe)
     , handler (std::move (handlerToCall))
 {
+    // A release that no editor heard (the last one closed while Ctrl was held) must not make the
+    // next editor's first press look like no change.
+    if (routers().isEmpty())
+        lastModifiers() = {};
+
     routers().add (this);
     juce::Desktop::getInstance().addGlobalMouseListener (this);
 }
 
 ModifierKeyRouter::~ModifierKeyRouter()
+{
+    detach();
+}
+
+void ModifierKeyRouter::detach()
 {
     juce::Desktop::getInstance().removeGlobalMouseListener (this);
     routers().removeFirstMatchingValue (this);

@@ -21,6 +21,10 @@ public:
     ModifierKeyRouter (juce::Component& owner, Handler handler);
     ~ModifierKeyRouter() override;
 
+    /** Stops handing changes to the owner; its destructor calls this first, before what the
+        handler touches goes. */
+    void detach();
+
     /** Reports the modifiers as they are now; nothing happens unless they differ from the last. */
     static void modifiersChanged (const juce::ModifierKeys& modifiers);
 
