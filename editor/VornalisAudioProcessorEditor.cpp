@@ -265,6 +265,7 @@ VornalisAudioProcessorEditor::VornalisAudioProcessorEditor (VornalisAudioProcess
 
 VornalisAudioProcessorEditor::~VornalisAudioProcessorEditor()
 {
+    modifierKeyRouter.detach();
     setVisible (false);
     stopTimer();
     removeKeyListener (this);
@@ -1059,8 +1060,11 @@ void VornalisAudioProcessorEditor::installShortcutCallbacks()
     shortcuts.setCallbacks (std::move (c));
 }
 
-bool VornalisAudioProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Component*)
+bool VornalisAudioProcessorEditor::keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent)
 {
+    if (isHeardAlready (originatingComponent))
+        return false;
+
     if (shortcuts.captureHook)
         return shortcuts.handleKeyPress (key);
 
@@ -1087,8 +1091,11 @@ bool VornalisAudioProcessorEditor::keyPressed (const juce::KeyPress& key, juce::
     return shortcuts.handleKeyPress (key);
 }
 
-bool VornalisAudioProcessorEditor::keyStateChanged (bool isKeyDown, juce::Component*)
+bool VornalisAudioProcessorEditor::keyStateChanged (bool isKeyDown, juce::Component* originatingComponent)
 {
+    if (isHeardAlready (originatingComponent))
+        return false;
+
     if (!loadKeyboardShortcutsEnabled())
         return false;
 
@@ -1138,6 +1145,14 @@ void VornalisAudioProcessorEditor::listenToWindowKeys()
 
     if (window != nullptr)
         window->addKeyListener (this);
+}
+
+bool VornalisAudioProcessorEditor::isHeardAlready (juce::Component* originatingComponent) const
+{
+    // With the focus in the editor, a key it did not use climbs on to its window, whose listener is
+    // the editor again: it was answered once already.
+    return originatingComponent != nullptr && originatingComponent == keyWindow.getComponent() &&
+           originatingComponent != this && hasKeyboardFocus (true);
 }
 
 void VornalisAudioProcessorEditor::visibilityChanged()

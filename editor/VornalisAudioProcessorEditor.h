@@ -139,6 +139,7 @@ private:
     void globalFocusChanged (juce::Component* focusedComponent) override;
     void handleModifierKeys (const juce::ModifierKeys& modifiers, bool hasFocus);
     void takeFocusOnFirstShow();
+    bool isHeardAlready (juce::Component* originatingComponent) const;
     void takeFocusBack();
     void listenToWindowKeys();
     /** A restore replaced the processor's "Display" tree: show it (message thread). */
