@@ -187,7 +187,12 @@ TopLevelWindowFit::~TopLevelWindowFit()
 
 void TopLevelWindowFit::attach()
 {
-    auto* top = dynamic_cast<juce::ResizableWindow*> (editor.getTopLevelComponent());
+    // Windows of this process only (the standalone application's); inside a plug-in host the
+    // window is the host's.
+    const auto type = editor.processor.wrapperType;
+    const bool ownWindow =
+        type == juce::AudioProcessor::wrapperType_Standalone || type == juce::AudioProcessor::wrapperType_Undefined;
+    auto* top = ownWindow ? dynamic_cast<juce::ResizableWindow*> (editor.getTopLevelComponent()) : nullptr;
 
     if (top == window.getComponent())
         return;
@@ -289,7 +294,10 @@ void TopLevelWindowFit::settle (bool wasResized)
         return;
 
     const auto actual = frame->clientTopLeft;
-    const auto offset = frame->placementOffset;
+    // Where the manager tells JUCE its frame, JUCE places the window right by itself (a window
+    // with JUCE's own title bar reports an empty frame, which tells nothing).
+    const auto known = peer->getFrameSizeIfPresent();
+    const auto offset = known && !known->isEmpty() ? juce::Point<int>() : frame->placementOffset;
 
     if (offset == juce::Point<int>())
     {
