@@ -3,6 +3,8 @@
 
 #include "support/XTestInput.h"
 
+#include <cstdlib>
+
 namespace
 {
     // The real editor with real input; every window of the test is on the screen at once.
@@ -14,7 +16,11 @@ namespace
             EditorTest::SetUp();
 
             if (!input.isAvailable())
-                GTEST_SKIP() << "no X display with XTest, or another test kept it";
+            {
+                // With a display (the test command always gives one) these tests must run, not pass unseen.
+                ASSERT_EQ (std::getenv ("DISPLAY"), nullptr) << "the display has no XTest, or another test kept it";
+                GTEST_SKIP() << "no X display";
+            }
         }
 
         void TearDown() override

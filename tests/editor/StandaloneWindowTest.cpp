@@ -4,6 +4,8 @@
 
 #include "support/XTestInput.h"
 
+#include <cstdlib>
+
 #include <juce_audio_utils/juce_audio_utils.h>
 
 // The holder's window builds on the audio utilities above.
@@ -17,7 +19,11 @@ namespace
         void SetUp() override
         {
             if (!input.isAvailable())
-                GTEST_SKIP() << "no X display with XTest, or another test kept it";
+            {
+                // With a display (the test command always gives one) these tests must run, not pass unseen.
+                ASSERT_EQ (std::getenv ("DISPLAY"), nullptr) << "the display has no XTest, or another test kept it";
+                GTEST_SKIP() << "no X display";
+            }
         }
 
         void TearDown() override { applyTheme (ThemeColours::balancedTheme); }
