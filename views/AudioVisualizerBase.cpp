@@ -20,9 +20,9 @@ void AudioVisualizerBase::pushSamples (const juce::AudioBuffer<float>& buffer)
 
 void AudioVisualizerBase::setSampleRate (double newSampleRate)
 {
-    // A refused rate changes nothing: the view keeps its rate, or takes one handed over before.
-    if (SampleRateLimits::isUsable (newSampleRate))
-        pendingSampleRate.store (newSampleRate, std::memory_order_release);
+    // A refused rate hands over 0, which is never adopted and voids an earlier rate not yet taken.
+    pendingSampleRate.store (SampleRateLimits::isUsable (newSampleRate) ? newSampleRate : 0.0,
+                             std::memory_order_release);
 }
 
 void AudioVisualizerBase::timerCallback()
