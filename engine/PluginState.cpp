@@ -162,8 +162,10 @@ bool restoreState (juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& d
         apvts.replaceState (parameters);
     }
 
-    auto display = root.getChildWithName (displayState.getType());
-    if (!display.isValid() && displayState.hasType (StateIds::display))
+    // The blob's own display child, whatever the tree held before: an instance that once restored
+    // an older state must still take a current one (undo, A/B compare, pasted states).
+    auto display = root.getChildWithName (StateIds::display);
+    if (!display.isValid())
         display = root.getChildWithName (StateIds::displaySettingsLegacy);
 
     if (display.isValid())

@@ -222,16 +222,9 @@ void VornalisAudioProcessor::setStateInformation (const void* data, int sizeInBy
 {
     // The restore fills a tree of its own; an older state's "DisplaySettings" keeps its name.
     juce::ValueTree display;
-
-    {
-        const juce::ScopedLock lock (displayLock);
-        display = juce::ValueTree (publishedDisplay.getType());
-    }
-
-    const auto empty = display;
     const auto parametersRestored = restoreState (apvts, display, data, sizeInBytes);
 
-    if (display != empty)
+    if (display.isValid())
         adoptRestoredDisplay (display);
 
     if (parametersRestored && parameterListener != nullptr)

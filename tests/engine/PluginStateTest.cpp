@@ -79,6 +79,53 @@ TEST (PluginState, OlderDisplaySettingsChildIsAcceptedAndKeepsItsName)
     EXPECT_NE (xml->getChildByName ("DisplaySettings"), nullptr);
 }
 
+// Hosts restore one instance many times (undo, A/B compare, their own presets, pasted states),
+// also after a session saved by an older version: each restore is taken whole, whatever came before.
+TEST (PluginState, EachRestoreTakesItsOwnDisplayWhateverTheOneBefore)
+{
+    const auto older = R"(<DisplaySettings viewMode="1" presetName="Probe preset"/>)";
+    const auto current = R"(<Display viewMode="2" presetName="Second"/>)";
+
+    struct Case
+    {
+        const char* name;
+        const char* first;
+        const char* second;
+        const char* savedAs;
+    };
+
+    const Case cases[]{
+        {"older then current", older, current, "Display"},
+        {"current then older", current, older, "DisplaySettings"},
+        {"older then older", older, R"(<DisplaySettings viewMode="0" presetName="Third"/>)", "DisplaySettings"},
+        {"current then current", current, R"(<Display viewMode="1" presetName="Fourth"/>)", "Display"},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VornalisAudioProcessor processor;
+
+        for (const auto* display : {c.first, c.second})
+        {
+            const auto blob =
+                blobOf (juce::String (R"(<PluginState version="1"><Parameters/>)") + display + "</PluginState>");
+            processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        }
+
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (xml, nullptr);
+        const auto want = juce::parseXML (c.second);
+        const auto* got = xml->getChildByName (c.savedAs);
+        ASSERT_NE (got, nullptr) << xml->toString();
+        EXPECT_EQ (xml->getNumChildElements(), 2) << xml->toString();
+        EXPECT_EQ (got->getStringAttribute ("presetName"), want->getStringAttribute ("presetName"));
+        EXPECT_EQ (got->getIntAttribute ("viewMode", -1), want->getIntAttribute ("viewMode"));
+    }
+}
+
 TEST (PluginState, MalformedOrForeignBlobsChangeNothing)
 {
     const juce::String cases[] = {
