@@ -525,7 +525,12 @@ void PreferencePanel::setTransientLength (float milliseconds)
     if (auto* transient = parameters.getParameter (ParamIds::transientLength))
     {
         const auto& range = transient->getNormalisableRange();
-        transient->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (milliseconds)));
+        const float target = range.snapToLegalValue (milliseconds);
+
+        // Writing the value it already holds would still reach the host as an edit and mark the
+        // current preset modified.
+        if (target != transient->convertFrom0to1 (transient->getValue()))
+            transient->setValueNotifyingHost (range.convertTo0to1 (target));
     }
 
     transientSlider.setValue (milliseconds, juce::dontSendNotification);

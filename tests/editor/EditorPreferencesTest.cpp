@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "engine/ParameterLayout.h"
 #include "views/OscilloscopeViewProbe.h"
 
 namespace
@@ -9,6 +10,18 @@ namespace
         auto& c = static_cast<IColorSettings&> (e.spectrum);
         return {c.getPrimaryColour(), c.getSecondaryColour(), c.getRefPrimaryColour(), c.getRefSecondaryColour()};
     }
+
+    // What a host hears of parameter edits (the VST3 wrapper listens the same way).
+    struct HostEdits final : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        {
+            edited.push_back (index);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::vector<int> edited;
+    };
 
     TEST_F (EditorTest, ShortcutWithThePreferencesOpenStoresNoneOfTheirUnsavedEdits)
     {
@@ -44,5 +57,47 @@ namespace
         panel->resetToDefaults();
         EXPECT_NE (spectrumTraceColours (e)[0], juce::Colours::red);
         EXPECT_EQ (OscilloscopeViewProbe::traceColours (e.oscilloscope), spectrumTraceColours (e));
+    }
+
+    TEST_F (EditorTest, ClosingThePreferencesWithNothingChangedIsNoEdit)
+    {
+        struct Case
+        {
+            const char* name;
+            std::function<void (VornalisAudioProcessorEditor&)> close;
+        };
+
+        const Case cases[]{
+            {"Cancel", [] (auto& e) { e.getPreferencePanel()->cancelPill->onClick(); }},
+            {"Escape", [] (auto& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), nullptr); }},
+            {"a click outside", [] (auto& e) { e.getBackdrop()->onClick(); }},
+        };
+
+        auto& e = openEditor();
+        HostEdits host;
+        processor.addListener (&host);
+        auto* transient = processor.apvts.getParameter (ParamIds::transientLength);
+
+        for (const auto& c : cases)
+        {
+            e.presetManager.loadInit();
+            host.edited.clear();
+            e.togglePreferencePanel();
+            c.close (e);
+            ASSERT_EQ (e.getPreferencePanel(), nullptr) << c.name;
+            EXPECT_FALSE (e.presetManager.isModified()) << c.name;
+            EXPECT_TRUE (host.edited.empty()) << c.name << ": the host heard " << host.edited.size() << " edits";
+
+            // A length changed and then cancelled is put back, and that is an edit as before.
+            e.togglePreferencePanel();
+            const float before = transient->convertFrom0to1 (transient->getValue());
+            e.getPreferencePanel()->transientSlider.setValue (before + 3.0, juce::sendNotificationSync);
+            c.close (e);
+            EXPECT_FLOAT_EQ (transient->convertFrom0to1 (transient->getValue()), before) << c.name;
+            EXPECT_TRUE (e.presetManager.isModified()) << c.name;
+            EXPECT_FALSE (host.edited.empty()) << c.name;
+        }
+
+        processor.removeListener (&host);
     }
 } // namespace
