@@ -9,7 +9,7 @@ struct FreeAudition final
     float frequencyHz = 1000.0f;
     float q = 4.0f;
     juce::Path response; // resonance curve in plot coordinates
-    juce::Colour colour; // taken once at construction, not refreshed with the theme
+    juce::Colour colour; // the theme's strong text colour, renewed with every theme change
     juce::String label;
     int labelWidth = 0; // px, label width + 8
 };

@@ -106,7 +106,6 @@ SpectrumAnalyzer::SpectrumAnalyzer()
     secondaryColour = ThemeColours::secondaryTrace;
     refPrimaryColour = ThemeColours::refPrimaryTrace;
     refSecondaryColour = ThemeColours::refSecondaryTrace;
-    freeAudition.colour = ThemeColours::textStrong;
 
     gridFont = withBold (makeMonoFont (12.0f));
     labelFont = makeMonoLightFont (12.0f);
@@ -766,6 +765,7 @@ void SpectrumAnalyzer::refreshColours()
     backgroundColour = ThemeColours::background;
     gridColour = ThemeColours::grid.withAlpha ((juce::uint8) 0x80);
     labelColour = ThemeColours::textDim;
+    freeAudition.colour = ThemeColours::textStrong;
     updateLayout();
     repaint();
 }

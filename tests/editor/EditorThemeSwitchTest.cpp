@@ -108,6 +108,14 @@ namespace
             e.footerBar.setViewMode (1);
             e.setViewMode (1);
             check ("oscilloscope", PreferencePanel::numTabs);
+
+            // A right press left of the panel: the free audition's curve and label.
+            e.footerBar.setViewMode (0);
+            e.setViewMode (0);
+            const auto plot = e.spectrum.getPlotBounds();
+            e.spectrum.mouseDown (controltest::eventAt (e.spectrum, plot.getX() + 160.0f, plot.getCentreY(),
+                                                        juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+            check ("free audition", PreferencePanel::numTabs + 1);
         }
 
         static juce::Image picture (VornalisAudioProcessorEditor& e)
