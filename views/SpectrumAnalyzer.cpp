@@ -1030,9 +1030,16 @@ void SpectrumAnalyzer::drawBandStrip (juce::Graphics& g, const juce::Font& font)
                 g.fillRect ((int) x2, bandStripTopPx, 1, bandStripHeightPx);
         }
 
-        g.setColour (labelColour);
-        g.drawText (band.name, (int) x1, bandStripTopPx, (int) (x2 - x1), bandStripHeightPx,
-                    juce::Justification::centred, false);
+        // Only a name that fits its band with a little air: on a linear axis the low bands are a
+        // few pixels wide, and their names would print over each other and their neighbours.
+        const int nameWidth = (int) (x2 - x1);
+
+        if (font.getStringWidthFloat (band.name) + 2.0f * bandNamePaddingPx <= (float) nameWidth)
+        {
+            g.setColour (labelColour);
+            g.drawText (band.name, (int) x1, bandStripTopPx, nameWidth, bandStripHeightPx, juce::Justification::centred,
+                        false);
+        }
 
         if (i != auditionedBand && axis.minHz < band.highHz && band.highHz < axis.maxHz)
         {

@@ -44,6 +44,7 @@ public:
     static constexpr int numReferenceLines = 4;
     static constexpr float plotLeftPx = 40.0f, plotRightPx = 22.0f, plotTopPx = 24.0f, plotBottomPx = 26.0f;
     static constexpr int bandStripTopPx = 3, bandStripHeightPx = 16;
+    static constexpr float bandNamePaddingPx = 2.0f; // least room beside a band name in the strip
 
     SpectrumAnalyzer();
     ~SpectrumAnalyzer() override;

@@ -2,6 +2,8 @@
 #include "../ui/ControlTestSupport.h"
 #include "SpectrumAnalyzerTestSupport.h"
 
+#include "views/FrequencyBand.h"
+
 using namespace spectrumtest;
 
 namespace
@@ -227,6 +229,67 @@ TEST (SpectrumAnalyzerDrawingRules, HistoryBarsLieUnderTheTraces)
     ASSERT_GT (strokePixels, 10) << "the strokes cross the bars";
     EXPECT_EQ (strokeCovered, 0) << "a bar drawn over a stroke";
     EXPECT_GT (barPixels, 100) << "the bars are drawn";
+}
+
+// The band strip: a name is drawn only where its band holds it, so no name runs into a
+// separator or a neighbour's name, whatever the scale; where the bands are wide every name shows.
+TEST (SpectrumAnalyzerDrawingRules, BandNamesStayInsideTheirBands)
+{
+    struct Case
+    {
+        const char* name;
+        int scale;
+        std::vector<const char*> shown; // names whose bands are surely wide enough
+    };
+
+    const Case cases[]{
+        {"logarithmic", 0, {"Sub", "Low", "Low-Mid", "Mid", "Hi-Mid", "High", "Air"}},
+        {"linear", FrequencyAxis::linearScale, {"Hi-Mid", "High", "Air"}},
+    };
+
+    for (const auto& c : cases)
+    {
+        SizedAnalyser s;
+        auto& a = s.analyser;
+        a.setFrequencyScale (c.scale);
+        a.bandHintsEnabled = true;
+        a.updateLayout();
+        const auto image = controltest::render (a);
+        const auto P = a.getPlotBounds();
+        const auto background = image.getPixelAt ((int) P.getRight() + 4, SpectrumAnalyzer::bandStripTopPx + 1);
+        const auto column = [&] (float hz) { return (int) (P.getX() + a.getAxis().toPosition (hz, P.getWidth())); };
+        const auto inkIn = [&] (int x0, int x1)
+        {
+            int ink = 0;
+            for (int y = SpectrumAnalyzer::bandStripTopPx; y < SpectrumAnalyzer::bandStripTopPx + 15; ++y)
+                for (int x = std::max (0, x0); x <= std::min (image.getWidth() - 1, x1); ++x)
+                    ink += image.getPixelAt (x, y) != background ? 1 : 0;
+            return ink;
+        };
+
+        EXPECT_EQ (inkIn (0, (int) P.getX() - 1), 0) << c.name << ": a name left of the strip";
+
+        for (const auto& band : FrequencyBand::all())
+        {
+            if (band.highHz <= a.getMinFrequency() || band.highHz >= a.getMaxFrequency())
+                continue;
+
+            // Beside each separator the strip is empty: a name that overran its band would be there.
+            const int separator = column (band.highHz);
+            EXPECT_EQ (inkIn (separator - 1, separator - 1) + inkIn (separator + 1, separator + 1), 0)
+                << c.name << ": a name touches the separator after " << band.name;
+        }
+
+        for (const auto* shown : c.shown)
+            for (const auto& band : FrequencyBand::all())
+                if (juce::String (band.name) == shown)
+                    EXPECT_GT (inkIn (column (std::max (band.lowHz, a.getMinFrequency())) + 2,
+                                      column (std::min (band.highHz, a.getMaxFrequency())) - 2),
+                               20)
+                        << c.name << ": " << shown << " is drawn";
+
+        controltest::writePngIfAsked (image, juce::String ("band-strip-") + c.name);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Themes, SpectrumAnalyzerDrawing, testing::ValuesIn (controltest::allThemes),
