@@ -126,18 +126,14 @@ VornalisAudioProcessorEditor::VornalisAudioProcessorEditor (VornalisAudioProcess
 
     syncAnalyzerPills();
 
-    const double sampleRate = processorRef.preparedSampleRate.load (std::memory_order_relaxed);
+    // Registering hands each view the rate the engine was last prepared at.
     processorRef.addDataSink (&spectrum);
     processorRef.addDataSink (&oscilloscope);
     processorRef.setGhostDataSink (&spectrum);
-    spectrum.setSampleRate (sampleRate);
-    oscilloscope.setSampleRate (sampleRate);
     contentRoot.addChildComponent (stereoPanel);
     processorRef.addDataSink (&stereoPanel);
-    stereoPanel.setSampleRate (sampleRate);
     contentRoot.addChildComponent (lufsPanel);
     processorRef.addDataSink (&lufsPanel);
-    lufsPanel.setSampleRate (sampleRate);
 
     panelDivider.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
     contentRoot.addChildComponent (panelDivider);

@@ -15,6 +15,9 @@ void DataSinkRegistry::add (IAudioDataSink* sink)
 
     const juce::SpinLock::ScopedLockType sl (lock);
     sinks.push_back (sink);
+
+    if (sampleRate > 0.0)
+        sink->setSampleRate (sampleRate);
 }
 
 void DataSinkRegistry::remove (IAudioDataSink* sink)
@@ -43,11 +46,13 @@ void DataSinkRegistry::broadcastTransportInfo (double ppqAtBlockEnd, bool isPlay
         sink->setTransportInfo (ppqAtBlockEnd, isPlaying);
 }
 
-void DataSinkRegistry::broadcastSampleRate (double sampleRate)
+void DataSinkRegistry::broadcastSampleRate (double newSampleRate)
 {
     const juce::SpinLock::ScopedLockType sl (lock);
+    sampleRate = newSampleRate;
+
     for (auto* sink : sinks)
-        sink->setSampleRate (sampleRate);
+        sink->setSampleRate (newSampleRate);
 }
 
 void DataSinkRegistry::sendGhostSamples (const juce::AudioBuffer<float>& mainBuffer,

@@ -16,7 +16,9 @@ public:
 
     DataSinkRegistry();
 
-    // Message thread.
+    // Message thread. A new sink is handed the rate of the last broadcast (when there was one)
+    // under the same lock as the broadcasts: a prepare on another thread cannot slip in between
+    // and leave the sink at an older rate.
     void add (IAudioDataSink* sink);
     void remove (IAudioDataSink* sink);
     void setGhost (IGhostDataSink* ghostSink);
@@ -28,11 +30,12 @@ public:
                            bool sidechainPresent, bool referenceListen);
 
     // Whichever thread prepares the processor.
-    void broadcastSampleRate (double sampleRate);
+    void broadcastSampleRate (double newSampleRate);
 
 private:
     juce::SpinLock lock;
     std::vector<IAudioDataSink*> sinks;
+    double sampleRate = 0.0; // Hz, the last broadcast's; 0 before the first. Under the lock.
     std::atomic<IGhostDataSink*> ghost{nullptr};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DataSinkRegistry)

@@ -59,6 +59,7 @@ public:
     void requestReset() override;
 
     // Message thread: the editor registers its views here and removes them before deleting them.
+    // A view registered after a prepare is handed that prepare's rate as it is registered.
     void addDataSink (IAudioDataSink* sink);
     void removeDataSink (IAudioDataSink* sink);
     void setGhostDataSink (IGhostDataSink* ghostSink);
@@ -90,7 +91,7 @@ public:
     std::atomic<bool> sidechainPresent{false}; // written every block, polled by the editor
     std::atomic<double> hostBpm{120.0};        // last tempo the host reported
     // The rate the engine was last prepared at (0 before the first usable prepareToPlay); an absurd
-    // host rate leaves it as it was. Written by prepareToPlay, read by the audio thread and the editor.
+    // host rate leaves it as it was. Written by prepareToPlay, read by the audio thread.
     std::atomic<double> preparedSampleRate{0.0};
 
 private:

@@ -40,6 +40,21 @@ TEST (DataSinkRegistry, DuplicateRegistrationReceivesTwiceAndOneRemoveDropsBoth)
     EXPECT_EQ (other.blocks, 2);
 }
 
+TEST (DataSinkRegistry, ASinkRegisteredAfterABroadcastStartsAtItsRateAndBeforeAnyIsHandedNone)
+{
+    DataSinkRegistry registry;
+    RecordingSink early, late;
+    early.sampleRate = -1.0;
+    registry.add (&early);
+    EXPECT_EQ (early.sampleRate, -1.0) << "no rate yet: the sink keeps its own";
+
+    registry.broadcastSampleRate (96000.0);
+    registry.broadcastSampleRate (44100.0);
+    registry.add (&late);
+    EXPECT_EQ (late.sampleRate, 44100.0) << "the last broadcast's";
+    EXPECT_EQ (early.sampleRate, 44100.0);
+}
+
 TEST (DataSinkRegistry, GhostGetsSidechainOrListenedMainOnlyWhenPresent)
 {
     DataSinkRegistry registry;

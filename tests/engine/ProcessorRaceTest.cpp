@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -23,7 +24,59 @@ namespace
         juce::AudioBuffer<float> storage;
         std::atomic<int> blocks{0};
     };
+
+    // Holds the thread that hands it a rate, once armed, until released: a prepare stopped half way
+    // through telling the sinks its rate.
+    struct GateSink final : IAudioDataSink
+    {
+        void pushSamples (const juce::AudioBuffer<float>&) override {}
+        void setSampleRate (double) override
+        {
+            if (!armed.load())
+                return;
+
+            entered = true;
+            while (!released.load())
+                std::this_thread::yield();
+        }
+        std::atomic<bool> armed{false}, entered{false}, released{false};
+    };
+
+    // A view's side of the rate: the last one handed to it wins.
+    struct RateSink final : IAudioDataSink
+    {
+        void pushSamples (const juce::AudioBuffer<float>&) override {}
+        void setSampleRate (double rate) override { lastRate.store (rate); }
+        std::atomic<double> lastRate{0.0};
+    };
 } // namespace
+
+// A view that registers while the host prepares on another thread ends at the rate of that
+// prepare, not the one before: registering hands it the rate in the same step, so a prepare
+// cannot fall between the rate a view starts with and its registration.
+TEST (ProcessorRace, AViewRegisteredDuringAPrepareEndsAtThatPreparesRate)
+{
+    VornalisAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    GateSink gate;
+    processor.addDataSink (&gate);
+    gate.armed = true;
+
+    std::thread host ([&] { processor.prepareToPlay (44100.0, 256); });
+    while (!gate.entered.load())
+        std::this_thread::yield();
+
+    // The prepare is under way: it has stored its rate and holds the sinks while it hands it out.
+    RateSink view;
+    std::thread editor ([&] { processor.addDataSink (&view); });
+    gate.released = true;
+    host.join();
+    editor.join();
+
+    EXPECT_EQ (view.lastRate.load(), 44100.0);
+    processor.removeDataSink (&view);
+    processor.removeDataSink (&gate);
+}
 
 // The audio thread runs blocks while the message thread registers and removes sinks, flips
 // reference listen, moves parameters and reads the statistics. Run under ThreadSanitizer.
