@@ -129,7 +129,7 @@ TEST_F (ProcessorFixture, SinksSeeInputAndStatisticsCountBlocks)
     prepare (false);
     processor.addDataSink (&sink);
     processor.setGhostDataSink (&ghost);
-    EXPECT_EQ (sink.sampleRate, 0.0);
+    EXPECT_EQ (sink.sampleRate, 48000.0) << "registering hands a sink the rate the processor was prepared at";
     processor.prepareToPlay (44100.0, 256);
     EXPECT_EQ (sink.sampleRate, 44100.0) << "prepare tells registered sinks the rate";
 
