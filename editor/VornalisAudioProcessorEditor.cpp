@@ -1092,6 +1092,11 @@ bool VornalisAudioProcessorEditor::keyStateChanged (bool isKeyDown, juce::Compon
     if (isHeardAlready (originatingComponent))
         return false;
 
+    // A key handled together with the activation that took a clicked field's focus comes here before
+    // the focus change is heard: with the field's focus given back, its press goes to the field.
+    if (clickFocusKeeper.giveFocusBack() != nullptr)
+        return false;
+
     if (!loadKeyboardShortcutsEnabled())
         return false;
 
@@ -1175,6 +1180,10 @@ void VornalisAudioProcessorEditor::takeFocusBack()
 
 void VornalisAudioProcessorEditor::globalFocusChanged (juce::Component* focusedComponent)
 {
+    // The window's activation may have taken the focus from a text field that a click had focused.
+    if (clickFocusKeeper.giveFocusBack() != nullptr)
+        return;
+
     // The window that holds the editor took the focus (as the standalone's does when it is
     // activated): keys would stay with the window and never reach the shortcuts.
     if (focusedComponent != nullptr && focusedComponent != this && focusedComponent->isParentOf (this) && isShowing())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CalibrationPanel.h"
+#include "editor/ClickFocusKeeper.h"
 #include "editor/FooterBar.h"
 #include "editor/HeaderBar.h"
 #include "editor/HintBar.h"
@@ -216,6 +217,7 @@ private:
     bool focusTakenOnShow = false;
     // The desktop window holding the editor (the standalone's), which this editor listens to for keys.
     juce::Component::SafePointer<juce::Component> keyWindow;
+    ClickFocusKeeper clickFocusKeeper{*this};
     TopLevelWindowFit windowFit{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornalisAudioProcessorEditor)

@@ -1,9 +1,12 @@
 // Keys and clicks given through the X server, where the keyboard focus decides who gets them.
 #include "EditorTestSupport.h"
 
+#include "engine/ParameterLayout.h"
 #include "support/XTestInput.h"
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -54,6 +57,16 @@ namespace
             ASSERT_TRUE (pumpFor ([] { return juce::ModifierKeys::currentModifiers.isLeftButtonDown(); }));
             input.releaseButton();
             ASSERT_TRUE (pumpFor ([] { return !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); }));
+        }
+
+        /** The slider's text box, where a click opens its text field; nullptr if it has none. */
+        static juce::Label* valueBoxOf (juce::Slider& slider)
+        {
+            for (auto* child : slider.getChildren())
+                if (auto* box = dynamic_cast<juce::Label*> (child))
+                    return box;
+
+            return nullptr;
         }
 
         XTestInput input;
@@ -178,6 +191,153 @@ namespace
         clickAndWait (*e.getPreferencePanel()->cancelPill);
         ASSERT_EQ (e.getPreferencePanel(), nullptr);
         EXPECT_TRUE (pumpFor ([&] { return e.hasKeyboardFocus (false); }, 3000)) << "back from the closed overlay";
+
+        window.clearContentComponent();
+    }
+
+    // Under twm a window is left while the pointer is on a popup menu (the help menu's "Test Signal..."),
+    // and is activated again when the pointer comes back; a click made at once is handled before that
+    // activation, which hands the focus back to what had it when the window was left.
+    TEST_F (EditorFocusTest, FieldClickedBeforeTheWindowIsActiveAgainTakesTheTypedValue)
+    {
+        auto& e = openEditor();
+        juce::DocumentWindow window ("Vornalis", juce::Colours::black, juce::DocumentWindow::closeButton);
+        window.setContentNonOwned (&e, true);
+        const juce::Point<int> topLeft (120, 120);
+        window.setTopLeftPosition (topLeft);
+        window.setVisible (true);
+        // Where the window fit has undone the manager's shift by its frame: nothing moves under the pointer.
+        ASSERT_TRUE (pumpFor (
+            [&] { return input.getClientOrigin (*window.getPeer()) == topLeft && window.getPosition() == topLeft; }));
+        input.moveTo (window.getScreenBounds().getCentre());
+        ASSERT_TRUE (pumpFor ([&] { return window.hasKeyboardFocus (true); }));
+
+        const auto calibration = [&e]() -> CalibrationPanel&
+        {
+            if (e.getCalibrationPanel() == nullptr)
+                e.toggleCalibrationPanel();
+
+            return *e.getCalibrationPanel();
+        };
+        const auto preferences = [&e] (int tab) -> PreferencePanel&
+        {
+            if (e.getPreferencePanel() == nullptr)
+                e.togglePreferencePanel();
+
+            e.getPreferencePanel()->showTab (tab);
+            return *e.getPreferencePanel();
+        };
+        const auto parameter = [this] (const char* id)
+        { return juce::String (processor.apvts.getRawParameterValue (id)->load(), 1); };
+        const auto slider = [] (juce::Slider& s) { return juce::String (s.getValue(), 1); };
+        auto& lines = static_cast<IReferenceLineSettings&> (e.spectrum);
+        // The digit keys '1' and '2' show and hide the two traces.
+        const auto traces = [&e] {
+            return std::make_pair (e.footerBar.primaryPill.getToggleState(),
+                                   e.footerBar.secondaryPill.getToggleState());
+        };
+
+        struct Case
+        {
+            const char* name;
+            // Opens what holds the field; a slider's value box opens its text field with the click.
+            std::function<juce::Component*()> field;
+            // Typed at once, the keys are handled right after the activation; otherwise once the box is open.
+            bool typedAtOnce;
+            const char* typed;
+            std::function<juce::String()> read;
+            const char* expected;
+        };
+
+        const Case cases[]{
+            {"Freq", [&] { return valueBoxOf (calibration().freqSlider); }, false, "250",
+             [&] { return parameter (ParamIds::testSignalFreq); }, "250.0"},
+            {"Freq again", [&] { return valueBoxOf (calibration().freqSlider); }, true, "4400",
+             [&] { return parameter (ParamIds::testSignalFreq); }, "4400.0"},
+            {"Freq a third time", [&] { return valueBoxOf (calibration().freqSlider); }, true, "60",
+             [&] { return parameter (ParamIds::testSignalFreq); }, "60.0"},
+            {"Level", [&] { return valueBoxOf (calibration().levelSlider); }, true, "-24",
+             [&] { return parameter (ParamIds::testSignalLevelDb); }, "-24.0"},
+            {"Sweep",
+             [&]
+             {
+                 auto& panel = calibration();
+                 panel.typeBox.setSelectedItemIndex (1, juce::sendNotificationSync); // the sweep's rate is editable
+                 return valueBoxOf (panel.sweepSlider);
+             },
+             false, "30", [&] { return parameter (ParamIds::testSignalSweepRate); }, "30.0"},
+            {"Brightness", [&] { return valueBoxOf (preferences (PreferencePanel::lookTab).brightnessSlider); }, true,
+             "1.5", [&] { return slider (e.getPreferencePanel()->brightnessSlider); }, "1.5"},
+            {"Trans Len", [&] { return valueBoxOf (preferences (PreferencePanel::spectrumTab).transientSlider); },
+             false, "2.5", [&] { return parameter (ParamIds::transientLength); }, "2.5"},
+            {"Min dB", [&] { return valueBoxOf (preferences (PreferencePanel::spectrumTab).minDbSlider); }, true, "-90",
+             [&] { return slider (e.getPreferencePanel()->minDbSlider); }, "-90.0"},
+            {"Max Hz", [&] { return valueBoxOf (preferences (PreferencePanel::spectrumTab).maxFrequencySlider); },
+             false, "16000", [&] { return slider (e.getPreferencePanel()->maxFrequencySlider); }, "16000.0"},
+            {"Reference line dB",
+             [&] { return valueBoxOf (preferences (PreferencePanel::refLinesTab).refLineSliders[0]); }, true, "-20",
+             [&] { return juce::String (lines.getLineAnchorDb (0), 1); }, "-20.0"},
+            // Plain text fields, where the typed text goes after the label's.
+            {"Reference line label", [&] { return &preferences (PreferencePanel::refLinesTab).refLineLabelEditors[0]; },
+             true, "250", [&] { return lines.getLineLabel (0).getLastCharacters (3); }, "250"},
+            {"Another reference line label",
+             [&] { return &preferences (PreferencePanel::refLinesTab).refLineLabelEditors[1]; }, false, "440",
+             [&] { return lines.getLineLabel (1).getLastCharacters (3); }, "440"},
+        };
+
+        for (const auto& c : cases)
+        {
+            auto* field = c.field();
+            ASSERT_NE (field, nullptr) << c.name;
+            ASSERT_NE (c.read(), c.expected) << c.name << ": the typed value is a new one";
+            e.grabKeyboardFocus();
+            const auto tracesBefore = traces();
+            // The pointer off the field, on to the bare corner of its panel; once JUCE has seen it there, it has
+            // handled every event before, so the focus changes below are not read against a later state.
+            auto* panel = field->getParentComponent();
+
+            while (panel->getParentComponent() != &e.getContentRoot())
+                panel = panel->getParentComponent();
+
+            const juce::Point<int> corner (3, 3);
+            ASSERT_EQ (panel->getComponentAt (corner), panel) << c.name;
+            input.moveTo (panel->localPointToGlobal (corner));
+            ASSERT_TRUE (pumpFor ([&] { return panel->isMouseOver (false) && e.hasKeyboardFocus (false); })) << c.name;
+
+            // JUCE sees the window left, as when the pointer is on the help menu.
+            input.giveFocusAway();
+            ASSERT_TRUE (pumpFor ([] { return juce::Component::getCurrentlyFocusedComponent() == nullptr; })) << c.name;
+            // Near the right end, past any text: the caret goes after a label's text.
+            const auto bounds = field->getScreenBounds();
+            input.moveTo ({bounds.getRight() - 6, bounds.getCentreY()});
+            input.pressButton();
+            input.releaseButton();
+            auto* box = dynamic_cast<juce::Label*> (field);
+
+            if (c.typedAtOnce)
+            {
+                // The window manager's activation, after the click: JUCE handles the click, the activation
+                // and the keys in one go.
+                input.giveFocusTo (*window.getPeer());
+            }
+            else
+            {
+                // The click's own request for the focus activates the window, once the click is handled.
+                ASSERT_TRUE (pumpFor (
+                    [&] {
+                        return juce::Component::getCurrentlyFocusedComponent() != nullptr &&
+                               (box == nullptr || box->isBeingEdited());
+                    }))
+                    << c.name;
+            }
+
+            input.type (c.typed);
+            input.tap ("Return");
+            EXPECT_TRUE (pumpFor ([&] { return c.read() == c.expected; }, 3000))
+                << c.name << ": typed " << c.typed << ", holds " << c.read();
+            EXPECT_TRUE (box == nullptr || !box->isBeingEdited()) << c.name << ": Return closed the box";
+            EXPECT_EQ (traces(), tracesBefore) << c.name << ": no key reached the shortcuts";
+        }
 
         window.clearContentComponent();
     }

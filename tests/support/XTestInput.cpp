@@ -103,6 +103,27 @@ void XTestInput::tap (const char* keyName)
     keyUp (keyName);
 }
 
+void XTestInput::type (const juce::String& text)
+{
+    for (auto c : text)
+    {
+        const char name[]{(char) c, 0};
+        tap (c == '-' ? "minus" : c == '.' ? "period" : name);
+    }
+}
+
+void XTestInput::giveFocusAway()
+{
+    XSetInputFocus (asDisplay (display), PointerRoot, RevertToPointerRoot, CurrentTime);
+    flush();
+}
+
+void XTestInput::giveFocusTo (const juce::ComponentPeer& peer)
+{
+    XSetInputFocus (asDisplay (display), windowOf (peer), RevertToPointerRoot, CurrentTime);
+    flush();
+}
+
 juce::Point<int> XTestInput::getClientOrigin (const juce::ComponentPeer& peer) const
 {
     auto* d = asDisplay (display);

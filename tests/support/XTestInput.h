@@ -29,6 +29,16 @@ public:
     void keyUp (const char* keyName);
     void tap (const char* keyName);
 
+    /** Taps each character: digits, letters, '-' and '.'. */
+    void type (const juce::String& text);
+
+    /** Takes the keyboard focus from every window, as twm does while the pointer is on a popup menu
+        or off the windows (the focus follows the pointer root): a JUCE window counts as left. */
+    void giveFocusAway();
+
+    /** Gives the window the keyboard focus, as the window manager does when the pointer enters it. */
+    void giveFocusTo (const juce::ComponentPeer& peer);
+
     /** Whether the window is mapped and visible, as it is once the window manager has framed it. */
     bool isViewable (const juce::ComponentPeer& peer) const;
 
