@@ -13,6 +13,9 @@ namespace
         juce::Point<int> clientTopLeft;     // on the screen, as the X server has it
         juce::BorderSize<int> extents;      // from the client's edges to the frame's outer edges
         juce::Point<int> placementOffset{}; // where the client sits inside the frame's own border
+        // False while the client on the server has another size than JUCE's: the manager has yet to
+        // carry out a resize, or is halfway through one, and the right and bottom extents may be torn.
+        bool sizesAgree = true;
     };
 
 #if JUCE_LINUX || JUCE_BSD
@@ -88,6 +91,9 @@ namespace
         result.extents = {logical (insideY + border), logical (insideX + border), logical (bottom + border),
                           logical (right + border)};
         result.placementOffset = {logical (insideX), logical (insideY)};
+        const auto bounds = peer.getBounds();
+        result.sizesAgree = (int) clientW == juce::roundToInt (bounds.getWidth() * scale) &&
+                            (int) clientH == juce::roundToInt (bounds.getHeight() * scale);
         return result;
     }
 
@@ -218,6 +224,7 @@ void TopLevelWindowFit::detach()
 
     window = nullptr;
     intendedTopLeft.reset();
+    settledExtents.reset();
 }
 
 void TopLevelWindowFit::componentMovedOrResized (juce::Component&, bool, bool wasResized)
@@ -288,10 +295,17 @@ void TopLevelWindowFit::settle (bool wasResized)
         return;
     }
 
-    const auto frame = measureFrame (*peer);
+    auto frame = measureFrame (*peer);
 
     if (!frame.has_value())
         return;
+
+    // twm resizes the frame first and the client after it: extents read in between are off by the
+    // change in size, so the last ones read while the sizes agreed stand in.
+    if (frame->sizesAgree || !settledExtents.has_value())
+        settledExtents = frame->extents;
+    else
+        frame->extents = *settledExtents;
 
     const auto actual = frame->clientTopLeft;
     // Where the manager tells JUCE its frame, JUCE places the window right by itself (a window

@@ -47,6 +47,8 @@ private:
     juce::Component::SafePointer<juce::ResizableWindow> window;
     // Where the window's client area (JUCE's bounds) should be, in screen coordinates.
     std::optional<juce::Point<int>> intendedTopLeft;
+    // The frame around the client, as last measured while the manager was not resizing it.
+    std::optional<juce::BorderSize<int>> settledExtents;
     bool placing = false;
     bool keepOnScreenOnce = false;
 
