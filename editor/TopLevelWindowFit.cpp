@@ -13,6 +13,9 @@ namespace
         juce::Point<int> clientTopLeft;     // on the screen, as the X server has it
         juce::BorderSize<int> extents;      // from the client's edges to the frame's outer edges
         juce::Point<int> placementOffset{}; // where the client sits inside the frame's own border
+        // False while the client on the server has another size than JUCE's: the manager has yet to
+        // carry out a resize, or is halfway through one, and the right and bottom extents may be torn.
+        bool sizesAgree = true;
     };
 
 #if JUCE_LINUX || JUCE_BSD
@@ -88,6 +91,9 @@ namespace
         result.extents = {logical (insideY + border), logical (insideX + border), logical (bottom + border),
                           logical (right + border)};
         result.placementOffset = {logical (insideX), logical (insideY)};
+        const auto bounds = peer.getBounds();
+        result.sizesAgree = (int) clientW == juce::roundToInt (bounds.getWidth() * scale) &&
+                            (int) clientH == juce::roundToInt (bounds.getHeight() * scale);
         return result;
     }
 
@@ -212,12 +218,14 @@ void TopLevelWindowFit::attach()
 void TopLevelWindowFit::detach()
 {
     stopTimer();
+    cancelPendingUpdate();
 
     if (auto* w = window.getComponent())
         w->removeComponentListener (this);
 
     window = nullptr;
     intendedTopLeft.reset();
+    settledExtents.reset();
 }
 
 void TopLevelWindowFit::componentMovedOrResized (juce::Component&, bool, bool wasResized)
@@ -253,6 +261,42 @@ void TopLevelWindowFit::timerCallback()
         settle (false);
 }
 
+juce::Rectangle<int> TopLevelWindowFit::fitToArea (juce::Rectangle<int> client, const juce::BorderSize<int>& frame,
+                                                   juce::Rectangle<int> area, juce::Point<int> minimumSize)
+{
+    auto outer = frame.addedTo (client);
+    const int minimumWidth = minimumSize.x + frame.getLeftAndRight();
+    const int minimumHeight = minimumSize.y + frame.getTopAndBottom();
+    // Only ever shrunk: a window below its minimum (one still being laid out) is not this fit's to grow.
+    outer.setSize (juce::jmin (outer.getWidth(), juce::jmax (minimumWidth, area.getWidth())),
+                   juce::jmin (outer.getHeight(), juce::jmax (minimumHeight, area.getHeight())));
+    outer.setPosition (
+        juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - outer.getWidth()), outer.getX()),
+        juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - outer.getHeight()), outer.getY()));
+    return frame.subtractedFrom (outer);
+}
+
+juce::Point<int> TopLevelWindowFit::getWindowExtras() const
+{
+    // What the window adds around the editor (title bar, notices, its border), read from the
+    // editor's place, which holds also while the editor overhangs the window.
+    const auto editorArea = window->getLocalArea (&editor, editor.getLocalBounds());
+    const auto border = window->getContentComponentBorder();
+    return {juce::jmax (0, editorArea.getX()) + border.getRight(),
+            juce::jmax (0, editorArea.getY()) + border.getBottom()};
+}
+
+void TopLevelWindowFit::handleAsyncUpdate()
+{
+    // The window is shrunk once the change that made it too large has run its course: within it,
+    // the standalone's window would not pass its new size on to the editor.
+    if (window != nullptr && !placing)
+    {
+        const juce::ScopedValueSetter<bool> resizeNow (mayResize, true);
+        settle (true);
+    }
+}
+
 void TopLevelWindowFit::applySizeLimits()
 {
     auto* constrainer = editor.getConstrainer();
@@ -260,16 +304,12 @@ void TopLevelWindowFit::applySizeLimits()
     if (window == nullptr || constrainer == nullptr)
         return;
 
-    // Whatever the window adds around the editor (title bar, notices, its border) is added to its
-    // limits; read from the editor's place, which holds also while the editor overhangs the window.
-    const auto editorArea = window->getLocalArea (&editor, editor.getLocalBounds());
-    const auto border = window->getContentComponentBorder();
-    const int extraWidth = juce::jmax (0, editorArea.getX()) + border.getRight();
-    const int extraHeight = juce::jmax (0, editorArea.getY()) + border.getBottom();
-    const juce::Rectangle<int> minimum (constrainer->getMinimumWidth() + extraWidth,
-                                        constrainer->getMinimumHeight() + extraHeight);
-    const juce::Rectangle<int> maximum (constrainer->getMaximumWidth() + extraWidth,
-                                        constrainer->getMaximumHeight() + extraHeight);
+    // The window's limits are the editor's with whatever the window adds around it.
+    const auto extras = getWindowExtras();
+    const juce::Rectangle<int> minimum (constrainer->getMinimumWidth() + extras.x,
+                                        constrainer->getMinimumHeight() + extras.y);
+    const juce::Rectangle<int> maximum (constrainer->getMaximumWidth() + extras.x,
+                                        constrainer->getMaximumHeight() + extras.y);
 
     if (auto* own = window->getConstrainer())
         own->setSizeLimits (minimum.getWidth(), minimum.getHeight(), maximum.getWidth(), maximum.getHeight());
@@ -288,10 +328,17 @@ void TopLevelWindowFit::settle (bool wasResized)
         return;
     }
 
-    const auto frame = measureFrame (*peer);
+    auto frame = measureFrame (*peer);
 
     if (!frame.has_value())
         return;
+
+    // twm resizes the frame first and the client after it: extents read in between are off by the
+    // change in size, so the last ones read while the sizes agreed stand in.
+    if (frame->sizesAgree || !settledExtents.has_value())
+        settledExtents = frame->extents;
+    else
+        frame->extents = *settledExtents;
 
     const auto actual = frame->clientTopLeft;
     // Where the manager tells JUCE its frame, JUCE places the window right by itself (a window
@@ -338,35 +385,58 @@ void TopLevelWindowFit::settle (bool wasResized)
 void TopLevelWindowFit::placeClientAt (juce::Point<int> clientTopLeft, const juce::BorderSize<int>& frameExtents,
                                        juce::Point<int> placementOffset)
 {
-    // The frame's outer bounds stay on the usable area of the display they are on, top left first
-    // when the window is larger than that area.
-    auto outer = frameExtents.addedTo (window->getBounds().withPosition (clientTopLeft));
+    // The frame's outer bounds stay on the usable area of the display they are on; a window larger
+    // than that area gets the largest size that fits, as far as the editor's minimum allows.
+    auto target = window->getBounds().withPosition (clientTopLeft);
 
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (outer))
+    if (const auto* display =
+            juce::Desktop::getInstance().getDisplays().getDisplayForRect (frameExtents.addedTo (target)))
     {
-        const auto area = display->userArea;
-        outer.setPosition (
-            juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - outer.getWidth()), outer.getX()),
-            juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - outer.getHeight()), outer.getY()));
+        juce::Point<int> minimum;
+
+        if (const auto* constrainer = editor.getConstrainer())
+            minimum =
+                getWindowExtras() + juce::Point<int> (constrainer->getMinimumWidth(), constrainer->getMinimumHeight());
+
+        target = fitToArea (target, frameExtents, display->userArea, minimum);
     }
 
-    const auto target = outer.getTopLeft() + juce::Point<int> (frameExtents.getLeft(), frameExtents.getTop());
-    intendedTopLeft = target;
+    intendedTopLeft = target.getPosition();
+
+    if (target.getWidth() != window->getWidth() || target.getHeight() != window->getHeight())
+    {
+        if (!mayResize)
+        {
+            // Moved now, shrunk later; the fitted position is that of the oversized window too.
+            target.setSize (window->getWidth(), window->getHeight());
+            triggerAsyncUpdate();
+        }
+        else if (placementOffset != juce::Point<int>())
+        {
+            // The size through JUCE, so that the editor follows; the position below, past it.
+            {
+                const juce::ScopedValueSetter<bool> ownMove (placing, true);
+                window->setSize (target.getWidth(), target.getHeight());
+            }
+
+            applySizeLimits();
+        }
+    }
 
     if (placementOffset != juce::Point<int>())
     {
         // Past JUCE, whose bounds keep the window's true position meanwhile.
         if (auto* peer = window->getPeer())
-            moveNativeWindow (*peer, target - placementOffset);
+            moveNativeWindow (*peer, target.getPosition() - placementOffset);
 
         return;
     }
 
-    if (target != window->getPosition())
+    if (target != window->getBounds())
     {
         {
             const juce::ScopedValueSetter<bool> ownMove (placing, true);
-            window->setTopLeftPosition (target);
+            window->setBounds (target);
         }
 
         applySizeLimits();

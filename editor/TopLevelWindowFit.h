@@ -11,12 +11,13 @@
     of a window with its own title bar. The window stays where the user left it: a window manager
     that JUCE cannot see the frame of (one without _NET_FRAME_EXTENTS, such as twm) puts its frame
     where JUCE asked the window itself to go, so every resize and every restore would move the
-    window down by the frame's title. And when the window grows, its frame is kept on the usable
-    area of its display. In a plug-in host the editor's top level belongs to the host and nothing
-    happens. JUCE is not told of every move under such managers: the window's true position is
-    checked a few times a second while it is shown. Message thread only.
+    window down by the frame's title. And when the window is shown or grows, its frame is kept on
+    the usable area of its display, the window shrunk where it would be larger than that area. In a
+    plug-in host the editor's top level belongs to the host and nothing happens. JUCE is not told of
+    every move under such managers: the window's true position is checked a few times a second
+    while it is shown. Message thread only.
 */
-class TopLevelWindowFit final : private juce::ComponentListener, private juce::Timer
+class TopLevelWindowFit final : private juce::ComponentListener, private juce::Timer, private juce::AsyncUpdater
 {
 public:
     explicit TopLevelWindowFit (juce::AudioProcessorEditor& editor);
@@ -25,6 +26,13 @@ public:
     /** Finds the window again; the editor calls this whenever its parent chain changes. */
     void attach();
 
+    /** Where a window's client area goes so that its frame lies on the usable area: moved onto it,
+        top left first, and shrunk where it is larger to the largest size that fits, never below
+        minimumSize (the client's). A window whose minimum does not fit keeps it, with its frame at
+        the area's top left: the title bar, which moves the window, stays reachable. */
+    static juce::Rectangle<int> fitToArea (juce::Rectangle<int> client, const juce::BorderSize<int>& frame,
+                                           juce::Rectangle<int> area, juce::Point<int> minimumSize);
+
 private:
     static constexpr int checkIntervalMs = 250;
 
@@ -32,12 +40,15 @@ private:
     void componentVisibilityChanged (juce::Component& component) override;
     void componentBeingDeleted (juce::Component& component) override;
     void timerCallback() override;
+    void handleAsyncUpdate() override;
 
     void detach();
+    juce::Point<int> getWindowExtras() const;
     void applySizeLimits();
     void settle (bool wasResized);
 
-    /** Moves the window so that its client area starts at clientTopLeft, frame kept on screen.
+    /** Moves the window so that its client area starts at clientTopLeft, frame kept on screen and
+        the window shrunk where it is larger than the screen.
         frameExtents: the frame around the client; placementOffset: how far below and right of the
         asked-for position the manager puts the client. */
     void placeClientAt (juce::Point<int> clientTopLeft, const juce::BorderSize<int>& frameExtents,
@@ -47,7 +58,11 @@ private:
     juce::Component::SafePointer<juce::ResizableWindow> window;
     // Where the window's client area (JUCE's bounds) should be, in screen coordinates.
     std::optional<juce::Point<int>> intendedTopLeft;
+    // The frame around the client, as last measured while the manager was not resizing it.
+    std::optional<juce::BorderSize<int>> settledExtents;
     bool placing = false;
+    // Set while the shrink that placeClientAt left for later runs: only then is the window resized.
+    bool mayResize = false;
     bool keepOnScreenOnce = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopLevelWindowFit)

@@ -62,6 +62,32 @@ namespace
             EXPECT_TRUE (pumpFor ([&] { return input.getFrameBounds (*window.getPeer()).getHeight() != before; }));
         }
 
+        static juce::Rectangle<int> usableArea()
+        {
+            return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        }
+
+        /** Waits until the window's frame fills the usable area, then checks that the whole window
+            is on it with the editor at least its minimum and wholly inside the window. */
+        void expectLargestSizeThatFits (juce::StandaloneFilterWindow& window, const char* when)
+        {
+            const auto area = usableArea();
+            const auto frame = [&] { return input.getFrameBounds (*window.getPeer()); };
+            EXPECT_TRUE (pumpFor ([&] { return frame() == area && window.getPosition() == clientOrigin (window); }))
+                << when << ": the frame is " << frame().toString() << ", the usable area " << area.toString()
+                << "; JUCE has the window at " << window.getPosition().toString() << ", the X server at "
+                << clientOrigin (window).toString();
+            EXPECT_TRUE (area.contains (frame())) << when << ": " << frame().toString() << " is off the screen";
+
+            auto& editor = editorOf (window);
+            const auto* limits = editor.getConstrainer();
+            EXPECT_GE (editor.getWidth(), limits->getMinimumWidth()) << when;
+            EXPECT_GE (editor.getHeight(), limits->getMinimumHeight()) << when;
+            EXPECT_TRUE (window.getLocalBounds().contains (window.getLocalArea (&editor, editor.getLocalBounds())))
+                << when << ": the editor (" << editor.getBounds().toString() << ") overhangs the window ("
+                << window.getBounds().toString() << ")";
+        }
+
         TemporaryHome home;
         OfflineSettings offline;
         XTestInput input;
@@ -100,6 +126,37 @@ namespace
         resizeAndSettle (*window, [&] { editorOf (*window).setUiScale (1.5f); });
         EXPECT_TRUE (pumpFor ([&] { return area.contains (input.getFrameBounds (*window->getPeer())); }, 3000))
             << input.getFrameBounds (*window->getPeer()).toString() << " within " << area.toString();
+    }
+
+    TEST_F (StandaloneWindowTest, StoredSizeLargerThanTheScreenOpensAtTheLargestSizeThatFits)
+    {
+        // At 150 % the stored editor alone is wider and taller than the test display.
+        saveUiScale (1.5f);
+        saveEditorSize (1300, 780);
+        ASSERT_GT (1300 * 3 / 2, usableArea().getWidth());
+        ASSERT_GT (780 * 3 / 2, usableArea().getHeight());
+
+        auto window = openWindow();
+        expectLargestSizeThatFits (*window, "opened with the stored size");
+
+        window.reset(); // the editor stores the size it was given
+        window = openWindow();
+        expectLargestSizeThatFits (*window, "after a restart");
+    }
+
+    TEST_F (StandaloneWindowTest, GrowingByTheGripThenTo150PercentKeepsTheWindowOnTheScreen)
+    {
+        auto window = openWindow();
+        auto& editor = editorOf (*window);
+        // Enlarged as the resize grip does it, then scaled up.
+        resizeAndSettle (*window,
+                         [&]
+                         {
+                             editor.getConstrainer()->setBoundsForComponent (
+                                 &editor, editor.getBounds().withSize (1308, 784), false, false, true, true);
+                         });
+        resizeAndSettle (*window, [&] { editor.setUiScale (1.5f); });
+        expectLargestSizeThatFits (*window, "after the grip and 150 %");
     }
 
     TEST_F (StandaloneWindowTest, WindowManagerGetsTheEditorsMinimumSize)
