@@ -128,5 +128,18 @@ namespace
                      a.mouseDown (mouseAt (a, {xOf (5000.0f), plot.getY() + plot.getHeight() / 3.0f},
                                            juce::ModifierKeys::rightButtonModifier));
                  }});
+            // The linear scale, where the low bands are too narrow for their names: only their
+            // separators show; "Hi-Mid" is auditioned.
+            entries.push_back (
+                {"SpectrumAnalyzer linear", width, height,
+                 [] (float scale) -> std::unique_ptr<juce::Component> { return makeAnalyser (scale); },
+                 [] (juce::Component& c)
+                 {
+                     auto& a = static_cast<SpectrumAnalyzer&> (c);
+                     a.setFrequencyScale (FrequencyAxis::linearScale);
+                     const auto plot = a.getPlotBounds();
+                     a.mouseDown (mouseAt (a, {plot.getX() + a.getAxis().toPosition (4000.0f, plot.getWidth()), 11.0f},
+                                           juce::ModifierKeys::leftButtonModifier));
+                 }});
         });
 } // namespace
