@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace
@@ -25,57 +26,64 @@ namespace
         std::atomic<int> blocks{0};
     };
 
-    // Holds the thread that hands it a rate, once armed, until released: a prepare stopped half way
-    // through telling the sinks its rate.
-    struct GateSink final : IAudioDataSink
+    // A view that, when its registration hands it its first rate, has the host start a prepare at
+    // another rate and gives that prepare ample time to run before taking the rate in: the prepare
+    // falls between the registration and the rate the view starts with, unless both are one step.
+    struct ViewRacedByAPrepare final : IAudioDataSink
     {
-        void pushSamples (const juce::AudioBuffer<float>&) override {}
-        void setSampleRate (double) override
+        static constexpr juce::uint32 prepareAllowanceMs = 1000;
+
+        ViewRacedByAPrepare (std::function<void()> startPrepareOnHost, const std::atomic<bool>& prepareDone)
+            : startPrepare (std::move (startPrepareOnHost))
+            , prepared (prepareDone)
         {
-            if (!armed.load())
-                return;
-
-            entered = true;
-            while (!released.load())
-                std::this_thread::yield();
         }
-        std::atomic<bool> armed{false}, entered{false}, released{false};
-    };
-
-    // A view's side of the rate: the last one handed to it wins.
-    struct RateSink final : IAudioDataSink
-    {
         void pushSamples (const juce::AudioBuffer<float>&) override {}
-        void setSampleRate (double rate) override { lastRate.store (rate); }
+        void setSampleRate (double rate) override
+        {
+            if (!handedOver.exchange (true))
+            {
+                startPrepare();
+                // Registering in one step holds the prepare back for good; otherwise it ends well within this.
+                const auto end = juce::Time::getMillisecondCounter() + prepareAllowanceMs;
+                while (!prepared.load() && juce::Time::getMillisecondCounter() < end)
+                    std::this_thread::yield();
+            }
+            lastRate.store (rate);
+        }
+        std::function<void()> startPrepare;
+        const std::atomic<bool>& prepared;
+        std::atomic<bool> handedOver{false};
         std::atomic<double> lastRate{0.0};
     };
 } // namespace
 
 // A view that registers while the host prepares on another thread ends at the rate of that
 // prepare, not the one before: registering hands it the rate in the same step, so a prepare
-// cannot fall between the rate a view starts with and its registration.
+// cannot fall between its registration and the rate it starts with.
 TEST (ProcessorRace, AViewRegisteredDuringAPrepareEndsAtThatPreparesRate)
 {
     VornalisAudioProcessor processor;
     processor.prepareToPlay (48000.0, 256);
-    GateSink gate;
-    processor.addDataSink (&gate);
-    gate.armed = true;
 
-    std::thread host ([&] { processor.prepareToPlay (44100.0, 256); });
-    while (!gate.entered.load())
-        std::this_thread::yield();
-
-    // The prepare is under way: it has stored its rate and holds the sinks while it hands it out.
-    RateSink view;
-    std::thread editor ([&] { processor.addDataSink (&view); });
-    gate.released = true;
+    std::thread host;
+    std::atomic<bool> prepared{false};
+    auto startPrepare = [&]
+    {
+        host = std::thread (
+            [&]
+            {
+                processor.prepareToPlay (44100.0, 256);
+                prepared = true;
+            });
+    };
+    ViewRacedByAPrepare view (startPrepare, prepared);
+    processor.addDataSink (&view);
+    ASSERT_TRUE (view.handedOver.load()) << "registering after a prepare hands the view its rate";
     host.join();
-    editor.join();
 
-    EXPECT_EQ (view.lastRate.load(), 44100.0);
+    EXPECT_EQ (view.lastRate.load(), 44100.0) << "the view kept the rate of the prepare before";
     processor.removeDataSink (&view);
-    processor.removeDataSink (&gate);
 }
 
 // The audio thread runs blocks while the message thread registers and removes sinks, flips
