@@ -1,5 +1,6 @@
 #include "editor/FooterBar.h"
 
+#include "editor/ShortcutMap.h"
 #include "engine/ParameterLayout.h"
 #include "engine/PluginState.h"
 #include "engine/VornalisAudioProcessor.h"
@@ -165,7 +166,7 @@ namespace
 
     struct FixedHint
     {
-        const char* key;
+        juce::String key;
         const char* description;
     };
 } // namespace
@@ -659,6 +660,17 @@ void FooterBar::pushHint (const juce::String& key, const juce::String& descripti
     hoverHint = hintManager->pushHint (key, description);
 }
 
+juce::String FooterBar::clickHintKey (int action, bool shifted) const
+{
+    const auto name = shortcutKeyName ? shortcutKeyName (action)
+                                      : ShortcutMap::getKeyName (ShortcutMap::getDefaultKeyCodes()[action]);
+
+    if (name.isEmpty())
+        return "CLICK";
+
+    return "CLICK | KEY " + juce::String (shifted ? "Shift+" : "") + name;
+}
+
 void FooterBar::updateZoneHint (juce::Component* component, int x)
 {
     const auto zone = (float) x >= displayZoneFraction * (float) component->getWidth() ? 1 : 0;
@@ -669,12 +681,12 @@ void FooterBar::updateZoneHint (juce::Component* component, int x)
     lastZoneComponent = component;
     lastZone = zone;
 
-    const juce::String number = component == &secondaryPill ? "2" : "1";
+    const int action = component == &secondaryPill ? ShortcutMap::secondaryIndex : ShortcutMap::primaryIndex;
 
     if (zone == 1)
-        pushHint ("CLICK | KEY " + number, "Show / hide display");
+        pushHint (clickHintKey (action, false), "Show / hide display");
     else
-        pushHint ("CLICK | KEY Shift+" + number, "Mute / unmute audio");
+        pushHint (clickHintKey (action, true), "Mute / unmute audio");
 }
 
 void FooterBar::mouseEnter (const juce::MouseEvent& e)
@@ -693,24 +705,24 @@ void FooterBar::mouseEnter (const juce::MouseEvent& e)
     const auto fixed = [&]() -> FixedHint
     {
         if (source == &viewModePill)
-            return {"CLICK | KEY V", "Spectrum  |  Oscilloscope"};
+            return {clickHintKey (ShortcutMap::viewModeIndex), "Spectrum  |  Oscilloscope"};
         if (source == &referencePill)
-            return {"CLICK | KEY R", "Reference overlay (sidechain required)"};
+            return {clickHintKey (ShortcutMap::referenceIndex), "Reference overlay (sidechain required)"};
         if (source == &ghostPill)
-            return {"CLICK | KEY G", "Show / hide ghost spectrum"};
+            return {clickHintKey (ShortcutMap::ghostIndex), "Show / hide ghost spectrum"};
         if (source == &channelModePill)
-            return {"CLICK | KEY Tab", "M/S  |  L/R  |  Transient"};
+            return {clickHintKey (ShortcutMap::cycleModeIndex), "M/S  |  L/R  |  Transient"};
         if (source == &freezePill)
-            return {"CLICK | KEY Z", "Freeze / resume display"};
+            return {clickHintKey (ShortcutMap::freezeIndex), "Freeze / resume display"};
         if (source == &holdPill)
-            return {"CLICK | KEY H", "Infinite peak hold"};
+            return {clickHintKey (ShortcutMap::holdIndex), "Infinite peak hold"};
         if (source == &saveTargetPill)
             return saveTargetPill.isEnabled() ? FixedHint{"CLICK", "Save peak hold as target curve"}
                                               : FixedHint{"HOLD", "Enable HOLD to capture peaks"};
         if (source == &loadTargetPill)
             return {"CLICK", "Load target curve from file"};
         if (source == &targetPill)
-            return {"CLICK | KEY T", "Show / hide target curve"};
+            return {clickHintKey (ShortcutMap::targetIndex), "Show / hide target curve"};
         if (source == &stereoPill)
             return {"CLICK", "Stereo metering panel"};
         if (source == &lufsPill)
@@ -720,11 +732,11 @@ void FooterBar::mouseEnter (const juce::MouseEvent& e)
         if (source == &timeDivisionPill)
             return {"CLICK", "Time division (musical)"};
         if (source == &spectralPill)
-            return {"CLICK | KEY C", "Spectral coloring on waveform"};
-        return {nullptr, nullptr};
+            return {clickHintKey (ShortcutMap::spectralColourIndex), "Spectral coloring on waveform"};
+        return {{}, nullptr};
     }();
 
-    if (fixed.key != nullptr)
+    if (fixed.description != nullptr)
         pushHint (fixed.key, fixed.description);
 }
 

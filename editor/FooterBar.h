@@ -85,6 +85,10 @@ public:
     std::function<void (ViewMode)> onViewModeChanged;
     std::function<void (int)> onChannelModeChanged;
 
+    /** The name of the key that runs a shortcut action (a ShortcutMap index) now, or an empty string
+        when no key does; asked each time a hint is pushed. Unset, the default keys are named. */
+    std::function<juce::String (int action)> shortcutKeyName;
+
     DropdownPill viewModePill;
     DropdownPill channelModePill;
     ToggleButton primaryPill;
@@ -119,6 +123,8 @@ private:
     void setUpOutputPill (ToggleButton& pill, bool secondary);
     void forEachView (const std::function<void (IVisualizerControls&)>& action);
     void updateZoneHint (juce::Component* component, int x);
+    /** "CLICK | KEY " and the action's key (after "Shift+" when shifted), or "CLICK" when it has none. */
+    juce::String clickHintKey (int action, bool shifted = false) const;
     void pushHint (const juce::String& key, const juce::String& description);
     juce::Array<juce::Component*> hintedControls();
 

@@ -810,28 +810,7 @@ void PreferencePanel::updateKeyConflictColours()
 
 juce::String PreferencePanel::getKeyName (int code)
 {
-    if (code == juce::KeyPress::backspaceKey)
-        return "Bksp";
-    if (code == juce::KeyPress::tabKey)
-        return "Tab";
-    if (code == juce::KeyPress::returnKey)
-        return "Return";
-    if (code == juce::KeyPress::spaceKey)
-        return "Space";
-    if (code == juce::KeyPress::deleteKey)
-        return "Del";
-    if (code == juce::KeyPress::upKey)
-        return "Up";
-    if (code == juce::KeyPress::downKey)
-        return "Down";
-    if (code == juce::KeyPress::leftKey)
-        return "Left";
-    if (code == juce::KeyPress::rightKey)
-        return "Right";
-    if (code >= 33 && code <= 126)
-        return juce::String::charToString ((juce::juce_wchar) code).toUpperCase();
-
-    return juce::KeyPress (code).getTextDescription();
+    return ShortcutMap::getKeyName (code);
 }
 
 int PreferencePanel::itemIdForSmoothing (int smoothing)

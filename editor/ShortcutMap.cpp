@@ -51,6 +51,46 @@ int ShortcutMap::normaliseKeyCode (int keyCode) noexcept
     return keyCode;
 }
 
+juce::String ShortcutMap::getKeyName (int code)
+{
+    if (code == juce::KeyPress::backspaceKey)
+        return "Bksp";
+    if (code == juce::KeyPress::tabKey)
+        return "Tab";
+    if (code == juce::KeyPress::returnKey)
+        return "Return";
+    if (code == juce::KeyPress::spaceKey)
+        return "Space";
+    if (code == juce::KeyPress::deleteKey)
+        return "Del";
+    if (code == juce::KeyPress::upKey)
+        return "Up";
+    if (code == juce::KeyPress::downKey)
+        return "Down";
+    if (code == juce::KeyPress::leftKey)
+        return "Left";
+    if (code == juce::KeyPress::rightKey)
+        return "Right";
+    if (code >= 33 && code <= 126)
+        return juce::String::charToString ((juce::juce_wchar) code).toUpperCase();
+
+    return juce::KeyPress (code).getTextDescription();
+}
+
+juce::String ShortcutMap::getLiveKeyName (int index) const
+{
+    if (index < 0 || index >= numActions)
+        return {};
+
+    const int code = normaliseKeyCode (keyCodes[index]);
+
+    for (int i = 0; i < index; ++i)
+        if (normaliseKeyCode (keyCodes[i]) == code)
+            return {};
+
+    return getKeyName (code);
+}
+
 void ShortcutMap::setCallbacks (Callbacks&& newCallbacks)
 {
     callbacks = std::move (newCallbacks);

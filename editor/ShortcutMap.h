@@ -33,6 +33,15 @@ struct ShortcutMap final
     static constexpr int numActions = 17;
     static constexpr int primaryIndex = 0;
     static constexpr int secondaryIndex = 1;
+    static constexpr int referenceIndex = 2;
+    static constexpr int ghostIndex = 3;
+    static constexpr int freezeIndex = 4;
+    static constexpr int holdIndex = 5;
+    static constexpr int cycleModeIndex = 6;
+    static constexpr int targetIndex = 12;
+    static constexpr int viewModeIndex = 14;
+    static constexpr int spectralColourIndex = 15;
+    static constexpr int splitViewIndex = 16;
 
     struct Callbacks
     {
@@ -55,6 +64,14 @@ struct ShortcutMap final
 
     /** Upper-case for letters, the code unchanged otherwise: the form stored and compared. */
     static int normaliseKeyCode (int keyCode) noexcept;
+
+    /** How a key is named to the user: "Tab", "Left", letters in upper case, other characters as
+        typed, anything else as JUCE describes it. */
+    static juce::String getKeyName (int code);
+
+    /** The name of the key that runs an action now, or an empty string when its key runs a
+        lower-index action instead (the first action with a code wins). */
+    juce::String getLiveKeyName (int index) const;
 
     void setCallbacks (Callbacks&& newCallbacks);
 

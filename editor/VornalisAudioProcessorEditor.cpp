@@ -251,6 +251,12 @@ VornalisAudioProcessorEditor::VornalisAudioProcessorEditor (VornalisAudioProcess
     installShortcutCallbacks();
     loadKeyRemaps (shortcuts.keyCodes);
 
+    // Hints name the key that runs their action now, read when pushed, so a Save or a Reset in the
+    // Keys tab and the shortcut switch are followed on the next hover.
+    footerBar.shortcutKeyName = [this] (int action)
+    { return loadKeyboardShortcutsEnabled() ? shortcuts.getLiveKeyName (action) : juce::String(); };
+    oscilloscope.splitViewKeyName = [this] { return footerBar.shortcutKeyName (ShortcutMap::splitViewIndex); };
+
     // From here on the tree holds what is shown, so a host that saves now stores this view.
     storeViewSettings();
     storePresetName();

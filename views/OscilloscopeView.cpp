@@ -1282,8 +1282,15 @@ bool OscilloscopeView::plotContains (juce::Point<float> p) const noexcept
 
 void OscilloscopeView::mouseEnter (const juce::MouseEvent&)
 {
-    if (hintManager != nullptr)
-        hoverHint = hintManager->pushHint ("KEY | SCROLL", "X: Split  |  Wheel: Zoom");
+    if (hintManager == nullptr)
+        return;
+
+    const auto key = splitViewKeyName ? splitViewKeyName() : juce::String ("X");
+
+    if (key.isEmpty())
+        hoverHint = hintManager->pushHint ("SCROLL", "Wheel: Zoom");
+    else
+        hoverHint = hintManager->pushHint ("KEY | SCROLL", key + ": Split  |  Wheel: Zoom");
 }
 
 void OscilloscopeView::mouseExit (const juce::MouseEvent&)

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <climits>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,10 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     HintManager* hintManager = nullptr; // set by the editor
+
+    /** The name of the key that toggles the split view now, or an empty string when no key does;
+        asked each time the hint is pushed. Set by the editor; unset, the default X is named. */
+    std::function<juce::String()> splitViewKeyName;
 
 private:
     friend struct OscilloscopeViewProbe; // tests read the capture state

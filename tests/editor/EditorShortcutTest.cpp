@@ -149,6 +149,106 @@ namespace
         EXPECT_EQ ((int) stored ("keyRemap_3"), 'Q');
     }
 
+    // The hint bar's key line and description while the pointer rests on a footer control or on the
+    // oscilloscope, at a fraction of its width (MID and SIDE: the icon zone left, the display zone right).
+    juce::String hintOver (VornalisAudioProcessorEditor& e, juce::Component& control, float xFraction = 0.05f)
+    {
+        const auto at = controltest::eventAt (control, xFraction * (float) control.getWidth(), 5.0f);
+        auto& listener = &control == &e.oscilloscope ? static_cast<juce::MouseListener&> (e.oscilloscope)
+                                                     : static_cast<juce::MouseListener&> (e.footerBar);
+        listener.mouseEnter (at);
+        const auto hint = e.hintBar.getHintKey() + " / " + e.hintBar.getHintDescription();
+        listener.mouseExit (at);
+        return hint;
+    }
+
+    TEST_F (EditorTest, HintsNameTheKeyTheActionHasAfterASaveInTheKeysTab)
+    {
+        auto& e = openEditor();
+        auto& f = e.footerBar;
+
+        struct Case
+        {
+            juce::Component& control;
+            float x;
+            int action;
+            int newKey;
+            const char* defaultHint;
+            const char* remappedHint;
+        };
+
+        const Case cases[]{
+            {f.primaryPill, 0.05f, 0, '7', "CLICK | KEY Shift+1 / Mute / unmute audio",
+             "CLICK | KEY Shift+7 / Mute / unmute audio"},
+            {f.primaryPill, 0.8f, 0, '7', "CLICK | KEY 1 / Show / hide display", "CLICK | KEY 7 / Show / hide display"},
+            {f.secondaryPill, 0.05f, 1, 'K', "CLICK | KEY Shift+2 / Mute / unmute audio",
+             "CLICK | KEY Shift+K / Mute / unmute audio"},
+            {f.secondaryPill, 0.8f, 1, 'K', "CLICK | KEY 2 / Show / hide display",
+             "CLICK | KEY K / Show / hide display"},
+            {f.referencePill, 0.05f, 2, 'E', "CLICK | KEY R / Reference overlay (sidechain required)",
+             "CLICK | KEY E / Reference overlay (sidechain required)"},
+            {f.ghostPill, 0.05f, 3, 'J', "CLICK | KEY G / Show / hide ghost spectrum",
+             "CLICK | KEY J / Show / hide ghost spectrum"},
+            {f.freezePill, 0.05f, 4, 'Q', "CLICK | KEY Z / Freeze / resume display",
+             "CLICK | KEY Q / Freeze / resume display"},
+            {f.holdPill, 0.05f, 5, 'L', "CLICK | KEY H / Infinite peak hold", "CLICK | KEY L / Infinite peak hold"},
+            {f.channelModePill, 0.05f, 6, juce::KeyPress::spaceKey, "CLICK | KEY Tab / M/S  |  L/R  |  Transient",
+             "CLICK | KEY Space / M/S  |  L/R  |  Transient"},
+            {f.targetPill, 0.05f, 12, 'U', "CLICK | KEY T / Show / hide target curve",
+             "CLICK | KEY U / Show / hide target curve"},
+            {f.viewModePill, 0.05f, 14, 'B', "CLICK | KEY V / Spectrum  |  Oscilloscope",
+             "CLICK | KEY B / Spectrum  |  Oscilloscope"},
+            {f.spectralPill, 0.05f, 15, juce::KeyPress::leftKey, "CLICK | KEY C / Spectral coloring on waveform",
+             "CLICK | KEY Left / Spectral coloring on waveform"},
+            {e.oscilloscope, 0.5f, 16, 'Y', "KEY | SCROLL / X: Split  |  Wheel: Zoom",
+             "KEY | SCROLL / Y: Split  |  Wheel: Zoom"},
+        };
+
+        for (const auto& c : cases)
+            EXPECT_EQ (hintOver (e, c.control, c.x), c.defaultHint);
+
+        e.togglePreferencePanel();
+        auto* panel = e.getPreferencePanel();
+        for (const auto& c : cases)
+        {
+            panel->startKeyCapture (c.action);
+            press (e, c.newKey);
+        }
+        panel->save();
+
+        for (const auto& c : cases)
+            EXPECT_EQ (hintOver (e, c.control, c.x), c.remappedHint) << ShortcutMap::getActionName (c.action);
+
+        EXPECT_TRUE (press (e, 'q'));
+        EXPECT_TRUE (static_cast<ISpectrumControls&> (e.spectrum).isFrozen()) << "the named key is the live one";
+    }
+
+    TEST_F (EditorTest, HintsNameNoKeyForAShadowedActionOrWithShortcutsOff)
+    {
+        auto& e = openEditor();
+        auto& f = e.footerBar;
+        e.shortcuts.keyCodes[ShortcutMap::holdIndex] = 'z';      // Freeze, lower, keeps Z
+        e.shortcuts.keyCodes[ShortcutMap::splitViewIndex] = 'C'; // Spectral Color, lower, keeps C
+        e.shortcuts.keyCodes[ShortcutMap::secondaryIndex] = '1'; // Primary keeps 1, with and without Shift
+
+        EXPECT_EQ (hintOver (e, f.freezePill), "CLICK | KEY Z / Freeze / resume display");
+        EXPECT_EQ (hintOver (e, f.holdPill), "CLICK / Infinite peak hold");
+        EXPECT_EQ (hintOver (e, f.spectralPill), "CLICK | KEY C / Spectral coloring on waveform");
+        EXPECT_EQ (hintOver (e, e.oscilloscope, 0.5f), "SCROLL / Wheel: Zoom");
+        EXPECT_EQ (hintOver (e, f.primaryPill, 0.05f), "CLICK | KEY Shift+1 / Mute / unmute audio");
+        EXPECT_EQ (hintOver (e, f.secondaryPill, 0.05f), "CLICK / Mute / unmute audio");
+        EXPECT_EQ (hintOver (e, f.secondaryPill, 0.8f), "CLICK / Show / hide display");
+
+        e.shortcuts.keyCodes[ShortcutMap::splitViewIndex] = 'X';
+        saveKeyboardShortcutsEnabled (false);
+        EXPECT_EQ (hintOver (e, f.freezePill), "CLICK / Freeze / resume display");
+        EXPECT_EQ (hintOver (e, f.primaryPill, 0.8f), "CLICK / Show / hide display");
+        EXPECT_EQ (hintOver (e, e.oscilloscope, 0.5f), "SCROLL / Wheel: Zoom");
+
+        saveKeyboardShortcutsEnabled (true);
+        EXPECT_EQ (hintOver (e, e.oscilloscope, 0.5f), "KEY | SCROLL / X: Split  |  Wheel: Zoom");
+    }
+
     TEST_F (EditorTest, CtrlPressFlipsTheReferenceOnlyWithASidechain)
     {
         auto& e = openEditor();
