@@ -100,4 +100,22 @@ namespace
 
         processor.removeListener (&host);
     }
+
+    TEST_F (EditorTest, OpeningThePreferencesAtASmallFftSizeLeavesTheLowestFrequencyAsSet)
+    {
+        auto& e = openEditor();
+        e.hintBar.fftPill.onChange (0); // 2048 points: the first bin lies above 20 Hz
+        ASSERT_GT (e.spectrum.getAxis().minHz, 20.0f) << "the drawing starts at the first bin";
+
+        e.togglePreferencePanel();
+        EXPECT_FLOAT_EQ ((float) e.getPreferencePanel()->minFrequencySlider.getValue(), 20.0f);
+        e.getPreferencePanel()->cancel();
+        e.togglePreferencePanel();
+        EXPECT_FLOAT_EQ ((float) e.getPreferencePanel()->minFrequencySlider.getValue(), 20.0f);
+        e.getPreferencePanel()->save();
+        EXPECT_FLOAT_EQ ((float) (double) stored ("minFreq"), 20.0f);
+
+        e.hintBar.fftPill.onChange (2); // 8192 points
+        EXPECT_FLOAT_EQ (e.spectrum.getAxis().minHz, 20.0f);
+    }
 } // namespace
