@@ -14,13 +14,13 @@ namespace
     // What a host hears of parameter edits (the VST3 wrapper listens the same way).
     struct HostEdits final : juce::AudioProcessorListener
     {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
         {
-            edited.push_back (index);
+            edited.emplace_back (index, value);
         }
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
-        std::vector<int> edited;
+        std::vector<std::pair<int, float>> edited; // parameter index, normalised value
     };
 
     TEST_F (EditorTest, ShortcutWithThePreferencesOpenStoresNoneOfTheirUnsavedEdits)
@@ -88,14 +88,25 @@ namespace
             EXPECT_FALSE (e.presetManager.isModified()) << c.name;
             EXPECT_TRUE (host.edited.empty()) << c.name << ": the host heard " << host.edited.size() << " edits";
 
-            // A length changed and then cancelled is put back, and that is an edit as before.
+            // A length changed and then cancelled is put back, and that is an edit as before. The
+            // slider has reported its own edit already; taken as saved with the preset, what follows
+            // is the close's own doing.
             e.togglePreferencePanel();
             const float before = transient->convertFrom0to1 (transient->getValue());
             e.getPreferencePanel()->transientSlider.setValue (before + 3.0, juce::sendNotificationSync);
+            e.presetManager.setCurrentPresetName (e.presetManager.currentPresetName);
+            host.edited.clear();
             c.close (e);
             EXPECT_FLOAT_EQ (transient->convertFrom0to1 (transient->getValue()), before) << c.name;
-            EXPECT_TRUE (e.presetManager.isModified()) << c.name;
-            EXPECT_FALSE (host.edited.empty()) << c.name;
+            EXPECT_EQ (host.edited.size(), 1u) << c.name << ": the close reports the length going back, once";
+
+            for (const auto& [index, value] : host.edited)
+            {
+                EXPECT_EQ (index, transient->getParameterIndex()) << c.name;
+                EXPECT_FLOAT_EQ (transient->convertFrom0to1 (value), before) << c.name;
+            }
+
+            EXPECT_TRUE (e.presetManager.isModified()) << c.name << ": the length differs from the preset's again";
         }
 
         processor.removeListener (&host);
