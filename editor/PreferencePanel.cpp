@@ -184,11 +184,10 @@ void PreferencePanel::buildLookTab()
     scaleBox.setSelectedId (itemIdForScale (loadUiScale (1.0f)), juce::dontSendNotification);
     scaleBox.onChange = [this]
     {
-        const float scale = scaleForItemId (scaleBox.getSelectedId());
-        saveUiScale (scale);
+        if (beforeReset.has_value())
+            beforeReset->uiScale.reset();
 
-        if (onScaleChanged)
-            onScaleChanged (scale);
+        setUiScale (scaleForItemId (scaleBox.getSelectedId()));
     };
 
     setUpLabel (coloursLabel, "Colours");
@@ -231,13 +230,10 @@ void PreferencePanel::buildLookTab()
     setUpSlider (brightnessSlider, 0.0, 2.0, 0.01, 50, 20, {}, settings.getBrightness());
     brightnessSlider.onValueChange = [this]
     {
-        const auto value = (float) brightnessSlider.getValue();
-        settings.setBrightness (value);
+        if (beforeReset.has_value())
+            beforeReset->brightness.reset();
 
-        if (oscilloscope != nullptr)
-            oscilloscope->setBrightness (value);
-
-        saveDisplayBrightness (value);
+        setBrightness ((float) brightnessSlider.getValue());
     };
 
     setUpLabel (splitViewLabel, "Split Scope");
@@ -343,12 +339,24 @@ void PreferencePanel::buildSystemTab()
     setUpLabel (analyticsLabel, "Analytics");
     analyticsBox.addItemList ({"Off", "On"}, 1);
     analyticsBox.setSelectedId (getAnalyticsConsent() ? 2 : 1, juce::dontSendNotification);
-    analyticsBox.onChange = [this] { setAnalyticsConsent (analyticsBox.getSelectedId() == 2); };
+    analyticsBox.onChange = [this]
+    {
+        if (beforeReset.has_value())
+            beforeReset->analyticsConsent.reset();
+
+        setAnalyticsChoice (analyticsBox.getSelectedId() == 2);
+    };
 
     setUpLabel (shortcutsLabel, "Shortcuts");
     shortcutsBox.addItemList ({"Off", "On"}, 1);
     shortcutsBox.setSelectedId (loadKeyboardShortcutsEnabled() ? 2 : 1, juce::dontSendNotification);
-    shortcutsBox.onChange = [this] { saveKeyboardShortcutsEnabled (shortcutsBox.getSelectedId() == 2); };
+    shortcutsBox.onChange = [this]
+    {
+        if (beforeReset.has_value())
+            beforeReset->shortcutsEnabled.reset();
+
+        setShortcutsChoice (shortcutsBox.getSelectedId() == 2);
+    };
 
     for (auto* c : getTabComponents (systemTab))
         addChildComponent (c);
@@ -536,6 +544,97 @@ void PreferencePanel::setTransientLength (float milliseconds)
     transientSlider.setValue (milliseconds, juce::dontSendNotification);
 }
 
+void PreferencePanel::setUiScale (float scale)
+{
+    saveUiScale (scale);
+    scaleBox.setSelectedId (itemIdForScale (scale), juce::dontSendNotification);
+
+    if (onScaleChanged)
+        onScaleChanged (scale);
+}
+
+void PreferencePanel::setBrightness (float brightness)
+{
+    settings.setBrightness (brightness);
+
+    if (oscilloscope != nullptr)
+        oscilloscope->setBrightness (brightness);
+
+    saveDisplayBrightness (brightness);
+    brightnessSlider.setValue (brightness, juce::dontSendNotification);
+}
+
+void PreferencePanel::setAnalyticsChoice (bool consent)
+{
+    setAnalyticsConsent (consent);
+    analyticsBox.setSelectedId (consent ? 2 : 1, juce::dontSendNotification);
+}
+
+void PreferencePanel::setShortcutsChoice (bool enabled)
+{
+    saveKeyboardShortcutsEnabled (enabled);
+    shortcutsBox.setSelectedId (enabled ? 2 : 1, juce::dontSendNotification);
+}
+
+void PreferencePanel::useKeyCodes (const int (&codes)[numKeys])
+{
+    std::copy (std::begin (codes), std::end (codes), std::begin (keyCodes));
+
+    if (shortcutMap != nullptr)
+        std::copy (std::begin (keyCodes), std::end (keyCodes), std::begin (shortcutMap->keyCodes));
+
+    saveKeyRemaps (keyCodes);
+    showKeyCodes();
+}
+
+void PreferencePanel::rememberWhatResetOverwrites()
+{
+    if (!beforeReset.has_value())
+    {
+        // The keys in use: the map's, or without one what the file holds.
+        auto& keys = beforeReset.emplace().keyCodes;
+        const int (&active)[numKeys] =
+            shortcutMap != nullptr ? shortcutMap->keyCodes : ShortcutMap::getDefaultKeyCodes();
+        std::copy (std::begin (active), std::end (active), std::begin (keys));
+
+        if (shortcutMap == nullptr)
+            loadKeyRemaps (keys);
+    }
+
+    // A second Reset finds the first one's values still here, unless the user set one since.
+    auto& before = *beforeReset;
+
+    if (!before.uiScale.has_value())
+        before.uiScale = loadUiScale (1.0f);
+    if (!before.brightness.has_value())
+        before.brightness = settings.getBrightness();
+    if (!before.analyticsConsent.has_value())
+        before.analyticsConsent = getAnalyticsConsent();
+    if (!before.shortcutsEnabled.has_value())
+        before.shortcutsEnabled = loadKeyboardShortcutsEnabled();
+}
+
+void PreferencePanel::undoReset (const BeforeReset& before)
+{
+    // The revert has put the snapshot back on the screen; the file gets it too, as Save would
+    // write it, so the next start shows what the panel showed when it opened.
+    saveSpectrumSettings (settings);
+    saveUiTheme (snapshot.theme);
+    useKeyCodes (before.keyCodes);
+
+    if (before.uiScale.has_value())
+        setUiScale (*before.uiScale);
+
+    if (before.brightness.has_value())
+        setBrightness (*before.brightness);
+
+    if (before.analyticsConsent.has_value())
+        setAnalyticsChoice (*before.analyticsConsent);
+
+    if (before.shortcutsEnabled.has_value())
+        setShortcutsChoice (*before.shortcutsEnabled);
+}
+
 void PreferencePanel::cancel()
 {
     stopKeyCapture();
@@ -619,6 +718,12 @@ void PreferencePanel::revertToSnapshot()
         refLineSwatches[(size_t) i].repaint();
     }
 
+    if (beforeReset.has_value())
+    {
+        undoReset (*beforeReset);
+        beforeReset.reset();
+    }
+
     repaint();
 
     if (onThemeChanged)
@@ -628,6 +733,7 @@ void PreferencePanel::revertToSnapshot()
 void PreferencePanel::resetToDefaults()
 {
     stopKeyCapture();
+    rememberWhatResetOverwrites();
 
     settings.setDbRange (-70.0f, 3.0f);
     settings.setFrequencyRange (20.0f, 20000.0f);
@@ -690,34 +796,12 @@ void PreferencePanel::resetToDefaults()
         refLineSwatches[(size_t) i].repaint();
     }
 
-    std::copy (std::begin (ShortcutMap::getDefaultKeyCodes()), std::end (ShortcutMap::getDefaultKeyCodes()),
-               std::begin (keyCodes));
+    useKeyCodes (ShortcutMap::getDefaultKeyCodes());
+    setUiScale (1.0f);
+    setAnalyticsChoice (false);
+    setShortcutsChoice (true);
 
-    if (shortcutMap != nullptr)
-        std::copy (std::begin (keyCodes), std::end (keyCodes), std::begin (shortcutMap->keyCodes));
-
-    saveKeyRemaps (keyCodes);
-    showKeyCodes();
-
-    saveUiScale (1.0f);
-    scaleBox.setSelectedId (itemIdForScale (1.0f), juce::dontSendNotification);
-
-    if (onScaleChanged)
-        onScaleChanged (1.0f);
-
-    setAnalyticsConsent (false);
-    analyticsBox.setSelectedId (1, juce::dontSendNotification);
-    saveKeyboardShortcutsEnabled (true);
-    shortcutsBox.setSelectedId (2, juce::dontSendNotification);
-
-    settings.setBrightness (1.0f);
-
-    if (oscilloscope != nullptr)
-        oscilloscope->setBrightness (1.0f);
-
-    saveDisplayBrightness (1.0f);
-    brightnessSlider.setValue (1.0, juce::dontSendNotification);
-
+    setBrightness (1.0f);
     saveSpectrumSettings (settings);
     saveUiTheme (ThemeColours::currentTheme);
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct ShortcutMap;
 
@@ -19,7 +20,8 @@ struct ShortcutMap;
     controls that apply at once, and Save, Cancel and Reset. Cancel restores what was recorded when
     the panel opened; the spectrum group, the theme and the keys reach the settings file only through
     Save or Reset, while scale, brightness, split view, consent and the shortcut switch are written at
-    once. It knows no editor: it talks back through its callbacks and the ShortcutMap it is given.
+    once. Cancel keeps what the user wrote at once, but undoes a Reset on the screen and in the file.
+    It knows no editor: it talks back through its callbacks and the ShortcutMap it is given.
     Message thread only. Controls are public so that the owner's tests can drive them.
 */
 class PreferencePanel final : public juce::Component
@@ -175,6 +177,17 @@ public:
 private:
     std::function<void()> onThemeChanged;
 
+    // What a Reset overwrote beyond the snapshot, for Cancel to write back. A value the user sets
+    // after the Reset is theirs and is forgotten here, so Cancel keeps it.
+    struct BeforeReset
+    {
+        int keyCodes[numKeys];
+        std::optional<float> uiScale, brightness;
+        std::optional<bool> analyticsConsent, shortcutsEnabled;
+    };
+
+    std::optional<BeforeReset> beforeReset;
+
     void buildLookTab();
     void buildSpectrumTab();
     void buildRefLinesTab();
@@ -184,6 +197,13 @@ private:
     void updateTabVisibility();
     void applyControlColours();
     void setTransientLength (float milliseconds);
+    void setUiScale (float scale);
+    void setBrightness (float brightness);
+    void setAnalyticsChoice (bool consent);
+    void setShortcutsChoice (bool enabled);
+    void useKeyCodes (const int (&codes)[numKeys]);
+    void rememberWhatResetOverwrites();
+    void undoReset (const BeforeReset& before);
     void showKeyCodes();
     juce::Array<juce::Component*> getTabComponents (int tab);
 

@@ -9,6 +9,6 @@ struct IRangeSettings
     virtual void setFrequencyRange (float minHz, float maxHz) = 0;
     virtual float getMinDb() = 0;
     virtual float getMaxDb() = 0;
-    virtual float getMinFrequency() = 0; // Hz, as the axis uses it
+    virtual float getMinFrequency() = 0; // Hz, as set; the drawing may start higher
     virtual float getMaxFrequency() = 0; // Hz
 };

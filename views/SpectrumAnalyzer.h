@@ -104,7 +104,9 @@ public:
     void setFrequencyRange (float minHz, float maxHz) override;
     float getMinDb() override { return axis.minDb; }
     float getMaxDb() override { return axis.maxDb; }
-    float getMinFrequency() override { return axis.minHz; }
+    // As set: the axis starts at the first bin where that lies higher (getAxis), a limit of the FFT
+    // size for drawing that must not become the setting a panel or the settings file keeps.
+    float getMinFrequency() override { return requestedMinFrequency; }
     float getMaxFrequency() override { return axis.maxHz; }
     void setSolidFill (bool solid) override;
     bool getSolidFill() override { return solidFill; }

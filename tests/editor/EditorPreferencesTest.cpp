@@ -14,13 +14,13 @@ namespace
     // What a host hears of parameter edits (the VST3 wrapper listens the same way).
     struct HostEdits final : juce::AudioProcessorListener
     {
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
         {
-            edited.push_back (index);
+            edited.emplace_back (index, value);
         }
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
-        std::vector<int> edited;
+        std::vector<std::pair<int, float>> edited; // parameter index, normalised value
     };
 
     TEST_F (EditorTest, ShortcutWithThePreferencesOpenStoresNoneOfTheirUnsavedEdits)
@@ -88,16 +88,45 @@ namespace
             EXPECT_FALSE (e.presetManager.isModified()) << c.name;
             EXPECT_TRUE (host.edited.empty()) << c.name << ": the host heard " << host.edited.size() << " edits";
 
-            // A length changed and then cancelled is put back, and that is an edit as before.
+            // A length changed and then cancelled is put back, and that is an edit as before. The
+            // slider has reported its own edit already; taken as saved with the preset, what follows
+            // is the close's own doing.
             e.togglePreferencePanel();
             const float before = transient->convertFrom0to1 (transient->getValue());
             e.getPreferencePanel()->transientSlider.setValue (before + 3.0, juce::sendNotificationSync);
+            e.presetManager.setCurrentPresetName (e.presetManager.currentPresetName);
+            host.edited.clear();
             c.close (e);
             EXPECT_FLOAT_EQ (transient->convertFrom0to1 (transient->getValue()), before) << c.name;
-            EXPECT_TRUE (e.presetManager.isModified()) << c.name;
-            EXPECT_FALSE (host.edited.empty()) << c.name;
+            EXPECT_EQ (host.edited.size(), 1u) << c.name << ": the close reports the length going back, once";
+
+            for (const auto& [index, value] : host.edited)
+            {
+                EXPECT_EQ (index, transient->getParameterIndex()) << c.name;
+                EXPECT_FLOAT_EQ (transient->convertFrom0to1 (value), before) << c.name;
+            }
+
+            EXPECT_TRUE (e.presetManager.isModified()) << c.name << ": the length differs from the preset's again";
         }
 
         processor.removeListener (&host);
+    }
+
+    TEST_F (EditorTest, OpeningThePreferencesAtASmallFftSizeLeavesTheLowestFrequencyAsSet)
+    {
+        auto& e = openEditor();
+        e.hintBar.fftPill.onChange (0); // 2048 points: the first bin lies above 20 Hz
+        ASSERT_GT (e.spectrum.getAxis().minHz, 20.0f) << "the drawing starts at the first bin";
+
+        e.togglePreferencePanel();
+        EXPECT_FLOAT_EQ ((float) e.getPreferencePanel()->minFrequencySlider.getValue(), 20.0f);
+        e.getPreferencePanel()->cancel();
+        e.togglePreferencePanel();
+        EXPECT_FLOAT_EQ ((float) e.getPreferencePanel()->minFrequencySlider.getValue(), 20.0f);
+        e.getPreferencePanel()->save();
+        EXPECT_FLOAT_EQ ((float) (double) stored ("minFreq"), 20.0f);
+
+        e.hintBar.fftPill.onChange (2); // 8192 points
+        EXPECT_FLOAT_EQ (e.spectrum.getAxis().minHz, 20.0f);
     }
 } // namespace

@@ -38,6 +38,11 @@ namespace
         {
             applyTheme (ThemeColours::lightTheme);
             saveSplitView (true); // the value the fake oscilloscope shows, so a revert rewrites nothing new
+            openPanel();
+        }
+
+        void openPanel()
+        {
             panel = std::make_unique<PreferencePanel> (settings, processor.apvts, &scope, [this] { ++themeChanges; });
             panel->setSize (380, 360);
             panel->onClose = [this] { ++closes; };
@@ -127,11 +132,111 @@ namespace
         loadSpectrumSettings (reloaded);
         EXPECT_FLOAT_EQ (reloaded.minDb, -70.0f);
         EXPECT_EQ (reloaded.smoothing, 0);
+    }
 
-        panel->cancel(); // the snapshot comes back in memory; the file keeps the defaults
-        EXPECT_FLOAT_EQ (settings.minDb, -90.0f);
-        EXPECT_EQ ((int) storedValue (SettingsKeys::uiTheme), ThemeColours::balancedTheme);
-        EXPECT_EQ (shortcuts.keyCodes[3], 'G');
+    juce::String describeDisplay (FakeDisplaySettings& s)
+    {
+        juce::StringArray parts{juce::String (s.minDb),         juce::String (s.maxDb),
+                                juce::String (s.minHz),         juce::String (s.maxHz),
+                                juce::String (s.smoothing),     juce::String ((int) s.solidFill),
+                                juce::String (s.frequencyScale)};
+
+        for (auto c : s.colours)
+            parts.add (c.toDisplayString (true));
+
+        for (const auto& line : s.lines)
+            parts.add (juce::String ((int) line.enabled) + "/" + juce::String (line.anchorDb) + "/" +
+                       line.colour.toDisplayString (true) + "/" + line.label);
+
+        return parts.joinIntoString (" ");
+    }
+
+    // Everything Reset writes, as the next start reads it from the file.
+    juce::String storedSettings()
+    {
+        FakeDisplaySettings display;
+        loadSpectrumSettings (display);
+        int keys[numKeyRemaps]{};
+        loadKeyRemaps (keys);
+        juce::StringArray keyNames;
+
+        for (int code : keys)
+            keyNames.add (juce::String (code));
+
+        return "display " + describeDisplay (display) + "\ntheme " + juce::String (loadUiTheme()) + "\nkeys " +
+               keyNames.joinIntoString (",") + "\nbrightness " + juce::String (loadDisplayBrightness()) + "\nsplit " +
+               juce::String ((int) loadSplitView()) + "\nscale " + juce::String (loadUiScale (0.0f)) + "\nconsent " +
+               juce::String ((int) getAnalyticsConsent()) + "\nshortcuts " +
+               juce::String ((int) loadKeyboardShortcutsEnabled());
+    }
+
+    TEST_F (PreferencePanelTest, ResetThenCancelGivesBackWhatThePanelOpenedWithOnScreenAndInTheFile)
+    {
+        struct Case
+        {
+            const char* name;
+            std::function<void (PreferencePanel&)> close;
+            bool keepsDefaults;
+        };
+
+        const Case cases[]{{"Cancel", [] (auto& p) { p.cancel(); }, false}, {"Save", [] (auto& p) { p.save(); }, true}};
+
+        for (const auto& c : cases)
+        {
+            // Saved settings away from every default, shown as the file holds them.
+            settings = {};
+            settings.lines[1] = {true, -12.0f, juce::Colours::gold, "Mine"};
+            settings.brightness = scope.brightness = 1.3f;
+            scope.split = true;
+            applyTheme (ThemeColours::lightTheme);
+            shortcuts.keyCodes[3] = 'Q';
+            saveSpectrumSettings (settings);
+            saveUiTheme (ThemeColours::lightTheme);
+            saveKeyRemaps (shortcuts.keyCodes);
+            saveDisplayBrightness (1.3f);
+            saveSplitView (true);
+            saveUiScale (1.25f);
+            setAnalyticsConsent (true);
+            saveKeyboardShortcutsEnabled (false);
+            const auto opening = storedSettings();
+            const auto shown = describeDisplay (settings);
+
+            openPanel();
+            panel->resetToDefaults();
+            const auto defaults = storedSettings();
+            ASSERT_NE (defaults, opening) << c.name;
+
+            scales.clear();
+            c.close (*panel);
+            EXPECT_EQ (storedSettings(), c.keepsDefaults ? defaults : opening) << c.name;
+
+            if (!c.keepsDefaults)
+            {
+                EXPECT_EQ (describeDisplay (settings), shown) << c.name;
+                EXPECT_EQ (ThemeColours::currentTheme, ThemeColours::lightTheme) << c.name;
+                EXPECT_EQ (shortcuts.keyCodes[3], 'Q') << c.name;
+                EXPECT_FLOAT_EQ (scope.brightness, 1.3f) << c.name;
+                EXPECT_TRUE (scope.split) << c.name;
+                EXPECT_EQ (scales, std::vector<float>{1.25f}) << c.name;
+            }
+        }
+    }
+
+    TEST_F (PreferencePanelTest, WhatTheUserSetsAfterAResetIsKeptByCancel)
+    {
+        panel->resetToDefaults();
+        panel->scaleBox.setSelectedId (4, juce::sendNotificationSync);
+        panel->brightnessSlider.setValue (0.4, juce::sendNotificationSync);
+        panel->analyticsBox.setSelectedId (2, juce::sendNotificationSync);
+        panel->shortcutsBox.setSelectedId (1, juce::sendNotificationSync);
+        panel->cancel();
+
+        EXPECT_FLOAT_EQ (loadUiScale (1.0f), 1.5f);
+        EXPECT_FLOAT_EQ (scales.back(), 1.5f);
+        EXPECT_FLOAT_EQ (loadDisplayBrightness(), 0.4f);
+        EXPECT_FLOAT_EQ (scope.brightness, 0.4f);
+        EXPECT_TRUE (getAnalyticsConsent());
+        EXPECT_FALSE (loadKeyboardShortcutsEnabled());
     }
 
     TEST_F (PreferencePanelTest, RemappedKeyShowsTheConflictAndSaveWritesAllSeventeen)

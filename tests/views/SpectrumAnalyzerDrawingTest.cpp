@@ -271,7 +271,7 @@ TEST (SpectrumAnalyzerDrawingRules, BandNamesStayInsideTheirBands)
 
         for (const auto& band : FrequencyBand::all())
         {
-            if (band.highHz <= a.getMinFrequency() || band.highHz >= a.getMaxFrequency())
+            if (band.highHz <= a.getAxis().minHz || band.highHz >= a.getMaxFrequency())
                 continue;
 
             // Beside each separator the strip is empty: a name that overran its band would be there.
@@ -283,7 +283,7 @@ TEST (SpectrumAnalyzerDrawingRules, BandNamesStayInsideTheirBands)
         for (const auto* shown : c.shown)
             for (const auto& band : FrequencyBand::all())
                 if (juce::String (band.name) == shown)
-                    EXPECT_GT (inkIn (column (std::max (band.lowHz, a.getMinFrequency())) + 2,
+                    EXPECT_GT (inkIn (column (std::max (band.lowHz, a.getAxis().minHz)) + 2,
                                       column (std::min (band.highHz, a.getMaxFrequency())) - 2),
                                20)
                         << c.name << ": " << shown << " is drawn";

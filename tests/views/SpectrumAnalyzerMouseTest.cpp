@@ -158,7 +158,7 @@ TEST (SpectrumAnalyzerMouse, FreeAuditionTakesQFromTheHeightAndKeepsToThePlot)
     m.drag (P.getRight() + 100.0f, P.getCentreY(), rightButton);
     EXPECT_FLOAT_EQ (std::get<1> (m.freeCalls.back()), m.analyser.getMaxFrequency()) << "dragged past the right edge";
     m.drag (-100.0f, P.getCentreY(), rightButton);
-    EXPECT_FLOAT_EQ (std::get<1> (m.freeCalls.back()), m.analyser.getMinFrequency()) << "dragged past the left edge";
+    EXPECT_FLOAT_EQ (std::get<1> (m.freeCalls.back()), m.analyser.getAxis().minHz) << "dragged past the left edge";
 
     const auto calls = m.freeCalls.size();
     m.up (x, P.getCentreY(), leftButton);

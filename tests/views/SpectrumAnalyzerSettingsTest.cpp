@@ -38,7 +38,7 @@ namespace
         {"frequency 0..0 gives max 2 Hz", [] (auto& a) { a.setFrequencyRange (0, 0); },
          [] (auto& a) { return a.getMaxFrequency(); }, 2},
         {"frequency 0..0 starts at one bin width", [] (auto& a) { a.setFrequencyRange (0, 0); },
-         [] (auto& a) { return a.getMinFrequency(); }, (float) sampleRate / 8192.0f},
+         [] (auto& a) { return a.getAxis().minHz; }, (float) sampleRate / 8192.0f},
         {"NaN minimum frequency keeps 20 Hz", [] (auto& a) { a.setFrequencyRange (notANumber, 1000); },
          [] (auto& a) { return a.getMinFrequency(); }, 20},
         {"infinite maximum frequency keeps 20 kHz", [] (auto& a) { a.setFrequencyRange (30, infinity); },
@@ -110,7 +110,7 @@ TEST (SpectrumAnalyzerSettings, NonFiniteRangeArgumentsLeaveTheLayoutFinite)
     EXPECT_TRUE (std::isfinite (a.getAxis().octaves));
 }
 
-TEST (SpectrumAnalyzerSettings, TheAxisNeverStartsBelowTheFirstBin)
+TEST (SpectrumAnalyzerSettings, TheAxisNeverStartsBelowTheFirstBinWhileTheSettingStaysAsSet)
 {
     struct Case
     {
@@ -127,7 +127,8 @@ TEST (SpectrumAnalyzerSettings, TheAxisNeverStartsBelowTheFirstBin)
         a.setSampleRate (c.rate);
         tick (a);
         a.setFftOrder (c.order);
-        EXPECT_NEAR (a.getMinFrequency(), c.expectedMinHz, 1.0e-3f) << c.rate << " Hz, order " << c.order;
+        EXPECT_NEAR (a.getAxis().minHz, c.expectedMinHz, 1.0e-3f) << c.rate << " Hz, order " << c.order;
+        EXPECT_FLOAT_EQ (a.getMinFrequency(), 20.0f) << c.rate << " Hz, order " << c.order;
     }
 }
 
