@@ -77,6 +77,9 @@ void VornalisLookAndFeel::applyThemeColours()
     setColour (juce::TextButton::buttonColourId, accent);
     setColour (juce::TextButton::textColourOffId, text);
     setColour (juce::TextButton::textColourOnId, text);
+
+    // LookAndFeel_V4's dark scheme leaves selected text white, which vanishes on a light field.
+    setColour (juce::TextEditor::highlightedTextColourId, text);
 }
 
 juce::Typeface::Ptr VornalisLookAndFeel::getTypefaceForFont (const juce::Font& font)
@@ -274,6 +277,16 @@ void VornalisLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
     g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (last));
     g.setColour (ColourOps::darker (accent, 0.2));
     g.fillEllipse (juce::Rectangle<float> (diameter * 0.6f, diameter * 0.6f).withCentre (last));
+}
+
+juce::Label* VornalisLookAndFeel::createSliderTextBox (juce::Slider& slider)
+{
+    auto* box = juce::LookAndFeel_V4::createSliderTextBox (slider);
+
+    // Typed into, the box keeps the text colour it shows otherwise; LookAndFeel_V4's editing colour is
+    // its dark scheme's white, which vanishes on a light box.
+    box->setColour (juce::Label::textWhenEditingColourId, box->findColour (juce::TextEditor::textColourId));
+    return box;
 }
 
 int VornalisLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
