@@ -1,8 +1,10 @@
 // The dialogs sheet: JUCE's alert windows as the product opens them (a refused preset name, the
-// delete confirmation, About, the save dialog), each drawn by the product's look-and-feel over a
-// patch of editor background.
+// delete confirmation, About, the save dialog) and the file chooser of the target curves, each drawn
+// by the product's look-and-feel over a patch of the background it opens on.
 
+#include "services/MessagePump.h"
 #include "services/PresetManager.h"
+#include "support/UniqueTempFolder.h"
 #include "ui/ThemeColours.h"
 
 #include "GalleryRegistry.h"
@@ -52,6 +54,61 @@ namespace
         return std::make_unique<AlertPatch> (window);
     }
 
+    /** The chooser JUCE opens for "Load Target Curve" where the desktop has no chooser of its own:
+        the same browser and dialog box, in a folder of curves with fixed names and dates, one of
+        them selected. */
+    class FileChooserPatch final : public juce::Component
+    {
+    public:
+        FileChooserPatch()
+        {
+            // The dialog sits in the patch rather than on the desktop.
+            dialog = std::make_unique<juce::FileChooserDialogBox> (
+                "Load Target Curve", juce::String(), browser, false,
+                browser.findColour (juce::AlertWindow::backgroundColourId), this);
+            browser.setFileName ("Pink slope.json");
+        }
+
+        ~FileChooserPatch() override
+        {
+            dialog.reset();
+            folder.getParentDirectory().deleteRecursively();
+        }
+
+        /** Waits until the folder is listed, as the dialog shows it a moment after opening. */
+        void waitForListing()
+        {
+            auto* list = dynamic_cast<juce::ListBox*> (browser.getDisplayComponent());
+            pumpUntil ([list] { return list != nullptr && list->getSelectedRow() >= 0; });
+        }
+
+        void resized() override { dialog->setBounds (getLocalBounds().reduced (20)); }
+        void paint (juce::Graphics& g) override { g.fillAll (ThemeColours::background); }
+
+    private:
+        static juce::File makeCurveFolder()
+        {
+            const auto made = makeUniqueTempFolder ("vornalis-gallery").getChildFile ("Target curves");
+            made.getChildFile ("Older").createDirectory();
+
+            for (const auto* name : {"Flat.json", "Pink slope.json", "Room target.json", "Studio B.json"})
+            {
+                const auto file = made.getChildFile (name);
+                file.replaceWithText ("{}");
+                file.setLastModificationTime (juce::Time (2024, 1, 14, 9, 30));
+            }
+
+            return made;
+        }
+
+        const juce::File folder = makeCurveFolder();
+        juce::WildcardFileFilter filter{"*.json", "*", "JSON files"};
+        juce::FileBrowserComponent browser{juce::FileBrowserComponent::openMode |
+                                               juce::FileBrowserComponent::canSelectFiles,
+                                           folder, &filter, nullptr};
+        std::unique_ptr<juce::FileChooserDialogBox> dialog;
+    };
+
     const gallery::Registrar dialogs (
         "dialogs", 10,
         [] (std::vector<gallery::Entry>& entries)
@@ -80,5 +137,8 @@ namespace
                                                        {"OK"});
                                 }});
             entries.push_back ({"Save preset dialog", patchWidth, patchHeight, [] (float) { return saveDialog(); }});
+            entries.push_back ({"File chooser load target curve", patchWidth, 540,
+                                [] (float) { return std::make_unique<FileChooserPatch>(); },
+                                [] (juce::Component& c) { static_cast<FileChooserPatch&> (c).waitForListing(); }});
         });
 } // namespace

@@ -19,6 +19,9 @@ namespace
         return juce::Typeface::createSystemTypefaceFor (data, (size_t) sizeInBytes);
     }
 
+    // JUCE's file rows show a file's size and date only when wider than this.
+    constexpr int fileDetailsMinWidthPx = 450;
+
     bool isHorizontalStyle (juce::Slider::SliderStyle style) noexcept
     {
         return style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearBar ||
@@ -78,8 +81,19 @@ void VornalisLookAndFeel::applyThemeColours()
     setColour (juce::TextButton::textColourOffId, text);
     setColour (juce::TextButton::textColourOnId, text);
 
-    // LookAndFeel_V4's dark scheme leaves selected text white, which vanishes on a light field.
+    // LookAndFeel_V4 leaves these at its dark scheme's white text and dark fills, whatever the theme:
+    // selected text, and JUCE's own file chooser, whose names vanish on a light list.
+    const auto listHighlight = ColourOps::withAlpha (accent, 0x4c);
     setColour (juce::TextEditor::highlightedTextColourId, text);
+    setColour (juce::FileChooserDialogBox::titleTextColourId, text);
+    setColour (juce::DirectoryContentsDisplayComponent::textColourId, text);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, listHighlight);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, text);
+    setColour (juce::FileBrowserComponent::currentPathBoxBackgroundColourId, surface);
+    setColour (juce::FileBrowserComponent::currentPathBoxTextColourId, text);
+    setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId, text);
+    setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId, surface);
+    setColour (juce::FileBrowserComponent::filenameBoxTextColourId, text);
 }
 
 juce::Typeface::Ptr VornalisLookAndFeel::getTypefaceForFont (const juce::Font& font)
@@ -287,6 +301,30 @@ juce::Label* VornalisLookAndFeel::createSliderTextBox (juce::Slider& slider)
     // its dark scheme's white, which vanishes on a light box.
     box->setColour (juce::Label::textWhenEditingColourId, box->findColour (juce::TextEditor::textColourId));
     return box;
+}
+
+void VornalisLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File& file,
+                                              const juce::String& filename, juce::Image* icon,
+                                              const juce::String& fileSizeDescription,
+                                              const juce::String& fileTimeDescription, bool isDirectory,
+                                              bool isItemSelected, int itemIndex,
+                                              juce::DirectoryContentsDisplayComponent& list)
+{
+    juce::LookAndFeel_V4::drawFileBrowserRow (g, width, height, file, filename, icon, {}, {}, isDirectory,
+                                              isItemSelected, itemIndex, list);
+
+    // Size and date where JUCE puts them, but not in its fixed dark grey, which is lost on a dark list.
+    if (width <= fileDetailsMinWidthPx || isDirectory)
+        return;
+
+    const auto sizeX = juce::roundToInt ((float) width * 0.7f);
+    const auto dateX = juce::roundToInt ((float) width * 0.8f);
+
+    g.setColour (isItemSelected ? findColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId)
+                                : readableText (textDim, surface));
+    g.setFont ((float) height * 0.5f);
+    g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height, juce::Justification::centredRight, 1);
+    g.drawFittedText (fileTimeDescription, dateX, 0, width - 8 - dateX, height, juce::Justification::centredRight, 1);
 }
 
 int VornalisLookAndFeel::getSliderThumbRadius (juce::Slider& slider)

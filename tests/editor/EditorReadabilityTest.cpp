@@ -2,10 +2,13 @@
 
 #include "editor/CalibrationPanel.h"
 #include "editor/PreferencePanel.h"
+#include "tools/GalleryRegistry.h"
 #include "ui/ControlTestSupport.h"
 #include "ui/ThemeColours.h"
+#include "ui/VornalisLnfHolder.h"
 
 #include <map>
+#include <vector>
 
 namespace
 {
@@ -278,4 +281,109 @@ namespace
                                   return std::string (std::get<0> (info.param).name) + "_" +
                                          std::get<1> (info.param).name;
                               });
+
+    template <typename Type> std::vector<Type*> descendantsOf (juce::Component& root)
+    {
+        std::vector<Type*> found;
+
+        for (auto* child : root.getChildren())
+        {
+            if (auto* match = dynamic_cast<Type*> (child))
+                found.push_back (match);
+
+            for (auto* deeper : descendantsOf<Type> (*child))
+                found.push_back (deeper);
+        }
+
+        return found;
+    }
+
+    // JUCE's own windows as the product shows them, from the gallery's dialogs sheet, rendered in
+    // each theme.
+    class JuceWindowInTheme : public testing::TestWithParam<ThemeCase>
+    {
+    protected:
+        void SetUp() override
+        {
+            applyTheme (GetParam().index);
+            lookAndFeel->lookAndFeel.applyThemeColours();
+        }
+
+        void TearDown() override { applyTheme (ThemeColours::balancedTheme); }
+
+        /** The entry's scene, built, shown and prepared as the gallery renders it. */
+        static std::unique_ptr<juce::Component> scene (const juce::String& name)
+        {
+            for (const auto& entry : gallery::entriesOf ("dialogs"))
+                if (entry.name == name)
+                {
+                    auto built = entry.make (1.0f);
+                    built->setBounds (0, 0, entry.width, entry.height);
+                    built->setVisible (true);
+                    if (entry.prepare)
+                        entry.prepare (*built);
+                    return built;
+                }
+
+            return {};
+        }
+
+        std::shared_ptr<VornalisLnfHolder> lookAndFeel = getSharedLookAndFeel();
+    };
+
+    // The file chooser "Load Target Curve" opens where the desktop has no chooser of its own: every
+    // text in it stands out from what it is drawn on as body text must (4.5:1). The title, the folder
+    // and file-name boxes, the buttons, each listed name, and the size and date of each listed file,
+    // the selected row included.
+    TEST_P (JuceWindowInTheme, FileChooserTextStandsOut)
+    {
+        const auto patch = scene ("File chooser load target curve");
+        ASSERT_NE (patch, nullptr);
+        auto* dialog = descendantsOf<juce::FileChooserDialogBox> (*patch).at (0);
+        auto* browser = descendantsOf<juce::FileBrowserComponent> (*patch).at (0);
+        auto* list = dynamic_cast<juce::ListBox*> (browser->getDisplayComponent());
+        ASSERT_NE (list, nullptr);
+        ASSERT_GE (list->getSelectedRow(), 0) << "the folder was not listed";
+
+        const auto image = patch->createComponentSnapshot (patch->getLocalBounds(), true, 1.0f);
+        controltest::writePngIfAsked (image, juce::String (GetParam().name) + "-file-chooser");
+
+        const auto inPatch = [&patch] (juce::Component* c, juce::Rectangle<int> r)
+        { return patch->getLocalArea (c, r).getIntersection (patch->getLocalBounds()); };
+
+        auto* content = dialog->getContentComponent();
+        auto* pathBox = descendantsOf<juce::ComboBox> (*browser).at (0);
+        auto* nameBox = descendantsOf<juce::TextEditor> (*browser).at (0);
+        std::vector<std::pair<juce::String, juce::Rectangle<int>>> texts{
+            {"title", inPatch (content, content->getLocalBounds().withBottom (browser->getY()))},
+            {"folder box", inPatch (pathBox, pathBox->getLocalBounds().reduced (2))},
+            {"file name box", inPatch (nameBox, nameBox->getLocalBounds().reduced (2))}};
+
+        for (auto* button : descendantsOf<juce::TextButton> (*content))
+            if (button->isVisible())
+                texts.emplace_back (button->getButtonText() + " button", inPatch (button, button->getLocalBounds()));
+
+        for (int row = 0; row < list->getModel()->getNumRows(); ++row)
+        {
+            // The columns JUCE's row draws: an icon, the name, then size and date from 70% of the width.
+            const auto rowArea = list->getRowPosition (row, true);
+            const auto detailsX = juce::roundToInt ((float) rowArea.getWidth() * 0.7f);
+            const auto label = "row " + juce::String (row) + (row == list->getSelectedRow() ? " (selected)" : "");
+            texts.emplace_back (label + " name", inPatch (list, rowArea.withLeft (32).withRight (detailsX)));
+
+            const auto details = inPatch (list, rowArea.withLeft (detailsX));
+            // A folder's row has no size or date.
+            if (strongestContrast (image, details, dominantColour (image, details)) > 1.0)
+                texts.emplace_back (label + " size and date", details);
+        }
+
+        for (const auto& [name, area] : texts)
+        {
+            const auto background = dominantColour (image, area);
+            EXPECT_GE (strongestContrast (image, area, background), 4.5)
+                << GetParam().name << ": " << name << " on " << background.toDisplayString (false);
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (AllThemes, JuceWindowInTheme, testing::ValuesIn (allThemes), controltest::themeName);
 } // namespace
