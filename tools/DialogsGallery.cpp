@@ -1,7 +1,9 @@
 // The dialogs sheet: JUCE's alert windows as the product opens them (a refused preset name, the
-// delete confirmation, About, the save dialog) and the file chooser of the target curves, each drawn
-// by the product's look-and-feel over a patch of the background it opens on.
+// delete confirmation, About, the save dialog), the file chooser of the target curves and a swatch's
+// colour selector, each drawn by the product's look-and-feel over a patch of the background it opens
+// on.
 
+#include "editor/ColourSwatch.h"
 #include "services/MessagePump.h"
 #include "services/PresetManager.h"
 #include "support/UniqueTempFolder.h"
@@ -109,6 +111,34 @@ namespace
         std::unique_ptr<juce::FileChooserDialogBox> dialog;
     };
 
+    /** A swatch's colour selector in its call-out box, as a click on the swatch opens it. */
+    class ColourSelectorPatch final : public juce::Component
+    {
+    public:
+        ColourSelectorPatch()
+        {
+            selector.setCurrentColour (juce::Colour (0xff45b97c));
+            selector.setSize (ColourSwatch::selectorWidthPx, ColourSwatch::selectorHeightPx);
+            swatch.colour = selector.getCurrentColour();
+            swatch.label = "Prim";
+            addAndMakeVisible (swatch);
+        }
+
+        void resized() override
+        {
+            swatch.setBounds (20, getHeight() / 2 - 15, 56, 30);
+            callOut = std::make_unique<juce::CallOutBox> (selector, swatch.getBounds(), this);
+        }
+
+        void paint (juce::Graphics& g) override { g.fillAll (ThemeColours::surface); }
+
+    private:
+        juce::ColourSelector selector{juce::ColourSelector::showColourAtTop | juce::ColourSelector::showSliders |
+                                      juce::ColourSelector::showColourspace};
+        ColourSwatch swatch;
+        std::unique_ptr<juce::CallOutBox> callOut;
+    };
+
     const gallery::Registrar dialogs (
         "dialogs", 10,
         [] (std::vector<gallery::Entry>& entries)
@@ -140,5 +170,7 @@ namespace
             entries.push_back ({"File chooser load target curve", patchWidth, 540,
                                 [] (float) { return std::make_unique<FileChooserPatch>(); },
                                 [] (juce::Component& c) { static_cast<FileChooserPatch&> (c).waitForListing(); }});
+            entries.push_back (
+                {"Colour selector", 340, 300, [] (float) { return std::make_unique<ColourSelectorPatch>(); }});
         });
 } // namespace

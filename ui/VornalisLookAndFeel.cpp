@@ -5,6 +5,7 @@
 #include "ui/ThemeColours.h"
 
 #include <BinaryData.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 namespace
 {
@@ -82,7 +83,8 @@ void VornalisLookAndFeel::applyThemeColours()
     setColour (juce::TextButton::textColourOnId, text);
 
     // LookAndFeel_V4 leaves these at its dark scheme's white text and dark fills, whatever the theme:
-    // selected text, and JUCE's own file chooser, whose names vanish on a light list.
+    // selected text, JUCE's own file chooser, whose names vanish on a light list, and the swatches'
+    // colour selector.
     const auto listHighlight = ColourOps::withAlpha (accent, 0x4c);
     setColour (juce::TextEditor::highlightedTextColourId, text);
     setColour (juce::FileChooserDialogBox::titleTextColourId, text);
@@ -94,6 +96,8 @@ void VornalisLookAndFeel::applyThemeColours()
     setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId, text);
     setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId, surface);
     setColour (juce::FileBrowserComponent::filenameBoxTextColourId, text);
+    setColour (juce::ColourSelector::backgroundColourId, surface);
+    setColour (juce::ColourSelector::labelTextColourId, text);
 }
 
 juce::Typeface::Ptr VornalisLookAndFeel::getTypefaceForFont (const juce::Font& font)
@@ -325,6 +329,25 @@ void VornalisLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int 
     g.setFont ((float) height * 0.5f);
     g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height, juce::Justification::centredRight, 1);
     g.drawFittedText (fileTimeDescription, dateX, 0, width - 8 - dateX, height, juce::Justification::centredRight, 1);
+}
+
+void VornalisLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
+                                                    juce::Image& cachedImage)
+{
+    // LookAndFeel_V4 fills the box from its dark scheme in every theme; its shadow is kept.
+    if (cachedImage.isNull())
+    {
+        cachedImage = {juce::Image::ARGB, box.getWidth(), box.getHeight(), true};
+        juce::Graphics shadow (cachedImage);
+        juce::DropShadow (juce::Colours::black.withAlpha (0.7f), 8, {0, 2}).drawForPath (shadow, path);
+    }
+
+    g.setColour (juce::Colours::black);
+    g.drawImageAt (cachedImage, 0, 0);
+    g.setColour (surface);
+    g.fillPath (path);
+    g.setColour (border);
+    g.strokePath (path, juce::PathStrokeType (2.0f));
 }
 
 int VornalisLookAndFeel::getSliderThumbRadius (juce::Slider& slider)

@@ -3,9 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The product's look-and-feel: the palette as JUCE's colour scheme, JUCE's text buttons, toggle
-    buttons, tick boxes, sliders, alert boxes and file rows in the product's style, and every font in
-    the embedded JetBrains Mono Regular face. One instance per process, shared through
-    VornalisLnfHolder.
+    buttons, tick boxes, sliders, alert boxes, file rows and call-out boxes in the product's style,
+    and every font in the embedded JetBrains Mono Regular face. One instance per process, shared
+    through VornalisLnfHolder.
 */
 class VornalisLookAndFeel final : public juce::LookAndFeel_V4
 {
@@ -54,6 +54,10 @@ public:
                              const juce::String& filename, juce::Image* icon, const juce::String& fileSizeDescription,
                              const juce::String& fileTimeDescription, bool isDirectory, bool isItemSelected,
                              int itemIndex, juce::DirectoryContentsDisplayComponent& list) override;
+
+    /** JUCE's call-out box in the theme's surface and border colours. */
+    void drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
+                                   juce::Image& cachedImage) override;
 
     /** The typeface choice with the embedded face given, so the fallback can be exercised while
         the resource is present. A null embedded face takes the installed monospace family.

@@ -385,5 +385,38 @@ namespace
         }
     }
 
+    // A swatch's colour selector and its call-out box are drawn in the theme's surface colour, as
+    // the panel the swatch sits on, and their labels read on it.
+    TEST_P (JuceWindowInTheme, ColourSelectorTakesTheTheme)
+    {
+        const auto patch = scene ("Colour selector");
+        ASSERT_NE (patch, nullptr);
+        auto* selector = descendantsOf<juce::ColourSelector> (*patch).at (0);
+        const auto image = patch->createComponentSnapshot (patch->getLocalBounds(), true, 1.0f);
+        controltest::writePngIfAsked (image, juce::String (GetParam().name) + "-colour-selector");
+
+        const auto bounds = patch->getLocalArea (selector, selector->getLocalBounds());
+        const std::pair<const char*, juce::Rectangle<int>> fills[]{
+            // The box's fill shows in the 4.5 px between its outline and what it holds.
+            {"call-out box", bounds.withWidth (2).translated (-3, 0).reduced (0, 30)},
+            {"selector", bounds.withHeight (3)}}; // its margin above the colour shown
+
+        for (const auto& [name, area] : fills)
+            EXPECT_TRUE (controltest::near (dominantColour (image, area), ThemeColours::surface, 2))
+                << GetParam().name << ": " << name << " is " << dominantColour (image, area).toDisplayString (false);
+
+        for (auto* slider : descendantsOf<juce::Slider> (*selector))
+        {
+            if (!slider->isVisible())
+                continue; // the alpha slider of a selector without an alpha channel
+
+            const auto label = patch->getLocalArea (selector, slider->getBounds().withX (0).withRight (slider->getX()));
+            const auto background = dominantColour (image, label);
+            EXPECT_GE (strongestContrast (image, label, background), 4.5)
+                << GetParam().name << ": label of " << slider->getName() << " on "
+                << background.toDisplayString (false);
+        }
+    }
+
     INSTANTIATE_TEST_SUITE_P (AllThemes, JuceWindowInTheme, testing::ValuesIn (allThemes), controltest::themeName);
 } // namespace
