@@ -1,7 +1,7 @@
 // The dialogs sheet: JUCE's alert windows as the product opens them (a refused preset name, the
-// delete confirmation, About, the save dialog), the file chooser of the target curves and a swatch's
-// colour selector, each drawn by the product's look-and-feel over a patch of the background it opens
-// on.
+// delete confirmation, About, the save dialog), the file chooser of the target curves, a swatch's
+// colour selector and the standalone application's audio settings, each drawn by the product's
+// look-and-feel over a patch of the background it opens on.
 
 #include "editor/ColourSwatch.h"
 #include "services/MessagePump.h"
@@ -11,6 +11,7 @@
 
 #include "GalleryRegistry.h"
 
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -139,6 +140,40 @@ namespace
         std::unique_ptr<juce::CallOutBox> callOut;
     };
 
+    /** The standalone application's audio settings, as its Options menu opens them: JUCE's device
+        selector and the feedback switch, on a device manager that has opened no device. */
+    class AudioSettingsPatch final : public juce::Component
+    {
+    public:
+        AudioSettingsPatch()
+        {
+            addAndMakeVisible (selector);
+            addAndMakeVisible (muteInput);
+            muteLabel.attachToComponent (&muteInput, true);
+        }
+
+        void resized() override
+        {
+            auto area = getLocalBounds();
+            const auto row = area.removeFromTop (selector.getItemHeight());
+            muteInput.setBounds (row.proportionOfWidth (0.35f), selector.getItemHeight() / 2,
+                                 row.proportionOfWidth (0.6f), selector.getItemHeight());
+            area.removeFromTop (selector.getItemHeight() / 2);
+            selector.setBounds (area);
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+        }
+
+    private:
+        juce::AudioDeviceManager devices;
+        juce::AudioDeviceSelectorComponent selector{devices, 0, 2, 0, 2, true, false, true, false};
+        juce::ToggleButton muteInput{"Mute audio input"};
+        juce::Label muteLabel{"Feedback Loop:", "Feedback Loop:"};
+    };
+
     const gallery::Registrar dialogs (
         "dialogs", 10,
         [] (std::vector<gallery::Entry>& entries)
@@ -172,5 +207,7 @@ namespace
                                 [] (juce::Component& c) { static_cast<FileChooserPatch&> (c).waitForListing(); }});
             entries.push_back (
                 {"Colour selector", 340, 300, [] (float) { return std::make_unique<ColourSelectorPatch>(); }});
+            entries.push_back (
+                {"Audio settings", 500, 420, [] (float) { return std::make_unique<AudioSettingsPatch>(); }});
         });
 } // namespace
