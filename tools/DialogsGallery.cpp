@@ -1,12 +1,17 @@
 // The dialogs sheet: JUCE's alert windows as the product opens them (a refused preset name, the
-// delete confirmation, About, the save dialog), each drawn by the product's look-and-feel over a
-// patch of editor background.
+// delete confirmation, About, the save dialog), the file chooser of the target curves, a swatch's
+// colour selector and the standalone application's audio settings, each drawn by the product's
+// look-and-feel over a patch of the background it opens on.
 
+#include "editor/ColourSwatch.h"
+#include "services/MessagePump.h"
 #include "services/PresetManager.h"
+#include "support/UniqueTempFolder.h"
 #include "ui/ThemeColours.h"
 
 #include "GalleryRegistry.h"
 
+#include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -52,6 +57,123 @@ namespace
         return std::make_unique<AlertPatch> (window);
     }
 
+    /** The chooser JUCE opens for "Load Target Curve" where the desktop has no chooser of its own:
+        the same browser and dialog box, in a folder of curves with fixed names and dates, one of
+        them selected. */
+    class FileChooserPatch final : public juce::Component
+    {
+    public:
+        FileChooserPatch()
+        {
+            // The dialog sits in the patch rather than on the desktop.
+            dialog = std::make_unique<juce::FileChooserDialogBox> (
+                "Load Target Curve", juce::String(), browser, false,
+                browser.findColour (juce::AlertWindow::backgroundColourId), this);
+            browser.setFileName ("Pink slope.json");
+        }
+
+        ~FileChooserPatch() override
+        {
+            dialog.reset();
+            folder.getParentDirectory().deleteRecursively();
+        }
+
+        /** Waits until the folder is listed, as the dialog shows it a moment after opening. */
+        void waitForListing()
+        {
+            auto* list = dynamic_cast<juce::ListBox*> (browser.getDisplayComponent());
+            pumpUntil ([list] { return list != nullptr && list->getSelectedRow() >= 0; });
+        }
+
+        void resized() override { dialog->setBounds (getLocalBounds().reduced (20)); }
+        void paint (juce::Graphics& g) override { g.fillAll (ThemeColours::background); }
+
+    private:
+        static juce::File makeCurveFolder()
+        {
+            const auto made = makeUniqueTempFolder ("vornalis-gallery").getChildFile ("Target curves");
+            made.getChildFile ("Older").createDirectory();
+
+            for (const auto* name : {"Flat.json", "Pink slope.json", "Room target.json", "Studio B.json"})
+            {
+                const auto file = made.getChildFile (name);
+                file.replaceWithText ("{}");
+                file.setLastModificationTime (juce::Time (2024, 1, 14, 9, 30));
+            }
+
+            return made;
+        }
+
+        const juce::File folder = makeCurveFolder();
+        juce::WildcardFileFilter filter{"*.json", "*", "JSON files"};
+        juce::FileBrowserComponent browser{juce::FileBrowserComponent::openMode |
+                                               juce::FileBrowserComponent::canSelectFiles,
+                                           folder, &filter, nullptr};
+        std::unique_ptr<juce::FileChooserDialogBox> dialog;
+    };
+
+    /** A swatch's colour selector in its call-out box, as a click on the swatch opens it. */
+    class ColourSelectorPatch final : public juce::Component
+    {
+    public:
+        ColourSelectorPatch()
+        {
+            selector.setCurrentColour (juce::Colour (0xff45b97c));
+            selector.setSize (ColourSwatch::selectorWidthPx, ColourSwatch::selectorHeightPx);
+            swatch.colour = selector.getCurrentColour();
+            swatch.label = "Prim";
+            addAndMakeVisible (swatch);
+        }
+
+        void resized() override
+        {
+            swatch.setBounds (20, getHeight() / 2 - 15, 56, 30);
+            callOut = std::make_unique<juce::CallOutBox> (selector, swatch.getBounds(), this);
+        }
+
+        void paint (juce::Graphics& g) override { g.fillAll (ThemeColours::surface); }
+
+    private:
+        juce::ColourSelector selector{juce::ColourSelector::showColourAtTop | juce::ColourSelector::showSliders |
+                                      juce::ColourSelector::showColourspace};
+        ColourSwatch swatch;
+        std::unique_ptr<juce::CallOutBox> callOut;
+    };
+
+    /** The standalone application's audio settings, as its Options menu opens them: JUCE's device
+        selector and the feedback switch, on a device manager that has opened no device. */
+    class AudioSettingsPatch final : public juce::Component
+    {
+    public:
+        AudioSettingsPatch()
+        {
+            addAndMakeVisible (selector);
+            addAndMakeVisible (muteInput);
+            muteLabel.attachToComponent (&muteInput, true);
+        }
+
+        void resized() override
+        {
+            auto area = getLocalBounds();
+            const auto row = area.removeFromTop (selector.getItemHeight());
+            muteInput.setBounds (row.proportionOfWidth (0.35f), selector.getItemHeight() / 2,
+                                 row.proportionOfWidth (0.6f), selector.getItemHeight());
+            area.removeFromTop (selector.getItemHeight() / 2);
+            selector.setBounds (area);
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+        }
+
+    private:
+        juce::AudioDeviceManager devices;
+        juce::AudioDeviceSelectorComponent selector{devices, 0, 2, 0, 2, true, false, true, false};
+        juce::ToggleButton muteInput{"Mute audio input"};
+        juce::Label muteLabel{"Feedback Loop:", "Feedback Loop:"};
+    };
+
     const gallery::Registrar dialogs (
         "dialogs", 10,
         [] (std::vector<gallery::Entry>& entries)
@@ -80,5 +202,12 @@ namespace
                                                        {"OK"});
                                 }});
             entries.push_back ({"Save preset dialog", patchWidth, patchHeight, [] (float) { return saveDialog(); }});
+            entries.push_back ({"File chooser load target curve", patchWidth, 540,
+                                [] (float) { return std::make_unique<FileChooserPatch>(); },
+                                [] (juce::Component& c) { static_cast<FileChooserPatch&> (c).waitForListing(); }});
+            entries.push_back (
+                {"Colour selector", 340, 300, [] (float) { return std::make_unique<ColourSelectorPatch>(); }});
+            entries.push_back (
+                {"Audio settings", 500, 420, [] (float) { return std::make_unique<AudioSettingsPatch>(); }});
         });
 } // namespace

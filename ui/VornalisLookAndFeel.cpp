@@ -5,6 +5,7 @@
 #include "ui/ThemeColours.h"
 
 #include <BinaryData.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 namespace
 {
@@ -18,6 +19,9 @@ namespace
 
         return juce::Typeface::createSystemTypefaceFor (data, (size_t) sizeInBytes);
     }
+
+    // JUCE's file rows show a file's size and date only when wider than this.
+    constexpr int fileDetailsMinWidthPx = 450;
 
     bool isHorizontalStyle (juce::Slider::SliderStyle style) noexcept
     {
@@ -77,6 +81,23 @@ void VornalisLookAndFeel::applyThemeColours()
     setColour (juce::TextButton::buttonColourId, accent);
     setColour (juce::TextButton::textColourOffId, text);
     setColour (juce::TextButton::textColourOnId, text);
+
+    // LookAndFeel_V4 leaves these at its dark scheme's white text and dark fills, whatever the theme:
+    // selected text, JUCE's own file chooser, whose names vanish on a light list, and the swatches'
+    // colour selector.
+    const auto listHighlight = ColourOps::withAlpha (accent, 0x4c);
+    setColour (juce::TextEditor::highlightedTextColourId, text);
+    setColour (juce::FileChooserDialogBox::titleTextColourId, text);
+    setColour (juce::DirectoryContentsDisplayComponent::textColourId, text);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, listHighlight);
+    setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, text);
+    setColour (juce::FileBrowserComponent::currentPathBoxBackgroundColourId, surface);
+    setColour (juce::FileBrowserComponent::currentPathBoxTextColourId, text);
+    setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId, text);
+    setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId, surface);
+    setColour (juce::FileBrowserComponent::filenameBoxTextColourId, text);
+    setColour (juce::ColourSelector::backgroundColourId, surface);
+    setColour (juce::ColourSelector::labelTextColourId, text);
 }
 
 juce::Typeface::Ptr VornalisLookAndFeel::getTypefaceForFont (const juce::Font& font)
@@ -274,6 +295,59 @@ void VornalisLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int
     g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (last));
     g.setColour (ColourOps::darker (accent, 0.2));
     g.fillEllipse (juce::Rectangle<float> (diameter * 0.6f, diameter * 0.6f).withCentre (last));
+}
+
+juce::Label* VornalisLookAndFeel::createSliderTextBox (juce::Slider& slider)
+{
+    auto* box = juce::LookAndFeel_V4::createSliderTextBox (slider);
+
+    // Typed into, the box keeps the text colour it shows otherwise; LookAndFeel_V4's editing colour is
+    // its dark scheme's white, which vanishes on a light box.
+    box->setColour (juce::Label::textWhenEditingColourId, box->findColour (juce::TextEditor::textColourId));
+    return box;
+}
+
+void VornalisLookAndFeel::drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File& file,
+                                              const juce::String& filename, juce::Image* icon,
+                                              const juce::String& fileSizeDescription,
+                                              const juce::String& fileTimeDescription, bool isDirectory,
+                                              bool isItemSelected, int itemIndex,
+                                              juce::DirectoryContentsDisplayComponent& list)
+{
+    juce::LookAndFeel_V4::drawFileBrowserRow (g, width, height, file, filename, icon, {}, {}, isDirectory,
+                                              isItemSelected, itemIndex, list);
+
+    // Size and date where JUCE puts them, but not in its fixed dark grey, which is lost on a dark list.
+    if (width <= fileDetailsMinWidthPx || isDirectory)
+        return;
+
+    const auto sizeX = juce::roundToInt ((float) width * 0.7f);
+    const auto dateX = juce::roundToInt ((float) width * 0.8f);
+
+    g.setColour (isItemSelected ? findColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId)
+                                : readableText (textDim, surface));
+    g.setFont ((float) height * 0.5f);
+    g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height, juce::Justification::centredRight, 1);
+    g.drawFittedText (fileTimeDescription, dateX, 0, width - 8 - dateX, height, juce::Justification::centredRight, 1);
+}
+
+void VornalisLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
+                                                    juce::Image& cachedImage)
+{
+    // LookAndFeel_V4 fills the box from its dark scheme in every theme; its shadow is kept.
+    if (cachedImage.isNull())
+    {
+        cachedImage = {juce::Image::ARGB, box.getWidth(), box.getHeight(), true};
+        juce::Graphics shadow (cachedImage);
+        juce::DropShadow (juce::Colours::black.withAlpha (0.7f), 8, {0, 2}).drawForPath (shadow, path);
+    }
+
+    g.setColour (juce::Colours::black);
+    g.drawImageAt (cachedImage, 0, 0);
+    g.setColour (surface);
+    g.fillPath (path);
+    g.setColour (border);
+    g.strokePath (path, juce::PathStrokeType (2.0f));
 }
 
 int VornalisLookAndFeel::getSliderThumbRadius (juce::Slider& slider)

@@ -3,8 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The product's look-and-feel: the palette as JUCE's colour scheme, JUCE's text buttons, toggle
-    buttons, tick boxes, sliders and alert boxes in the product's style, and every font in the embedded
-    JetBrains Mono Regular face. One instance per process, shared through VornalisLnfHolder.
+    buttons, tick boxes, sliders, alert boxes, file rows and call-out boxes in the product's style,
+    and every font in the embedded JetBrains Mono Regular face. One instance per process, shared
+    through VornalisLnfHolder.
 */
 class VornalisLookAndFeel final : public juce::LookAndFeel_V4
 {
@@ -43,8 +44,20 @@ public:
     void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                            float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider) override;
     int getSliderThumbRadius (juce::Slider& slider) override;
+    /** JUCE's box, whose text while typed into is the colour of its text when shown. */
+    juce::Label* createSliderTextBox (juce::Slider& slider) override;
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float startAngle,
                            float endAngle, juce::Slider& slider) override;
+
+    /** JUCE's file row, with the size and date in a colour that reads on the list in every theme. */
+    void drawFileBrowserRow (juce::Graphics& g, int width, int height, const juce::File& file,
+                             const juce::String& filename, juce::Image* icon, const juce::String& fileSizeDescription,
+                             const juce::String& fileTimeDescription, bool isDirectory, bool isItemSelected,
+                             int itemIndex, juce::DirectoryContentsDisplayComponent& list) override;
+
+    /** JUCE's call-out box in the theme's surface and border colours. */
+    void drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
+                                   juce::Image& cachedImage) override;
 
     /** The typeface choice with the embedded face given, so the fallback can be exercised while
         the resource is present. A null embedded face takes the installed monospace family.
