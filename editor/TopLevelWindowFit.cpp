@@ -3,6 +3,11 @@
 
 #include "editor/TopLevelWindowFit.h"
 
+#if JUCE_LINUX || JUCE_BSD
+// JUCE's handler of the X connection, as JUCE's own plug-in wrappers run it.
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#endif
+
 #include <utility>
 
 namespace
@@ -16,6 +21,8 @@ namespace
         // False while the client on the server has another size than JUCE's: the manager has yet to
         // carry out a resize, or is halfway through one, and the right and bottom extents may be torn.
         bool sizesAgree = true;
+        // False until the manager has mapped the window (and framed it, where it frames windows).
+        bool viewable = true;
     };
 
 #if JUCE_LINUX || JUCE_BSD
@@ -54,6 +61,9 @@ namespace
 
         WindowFrame result;
         result.clientTopLeft = {logical (screenX), logical (screenY)};
+        XWindowAttributes attributes{};
+        result.viewable =
+            x->xGetWindowAttributes (display, client, &attributes) != 0 && attributes.map_state == IsViewable;
 
         // The frame is the client's ancestor just below the root.
         ::Window frame = client;
@@ -97,23 +107,55 @@ namespace
         return result;
     }
 
-    // Asks for a position past JUCE: such a manager puts the frame there.
-    void moveNativeWindow (juce::ComponentPeer& peer, juce::Point<int> requested)
+    // Round trips to the server (this fit's, and JUCE's own outside its event handling) read the
+    // events that came before their replies into Xlib's queue. JUCE handles that queue when the
+    // connection has something new to read, so such events could wait for anything else to arrive
+    // (a resize by the manager left unseen, say): JUCE's handler is run for them.
+    void handleQueuedEvents()
     {
+        static bool posted = false;
         auto* display = getDisplay();
 
-        if (display == nullptr)
+        if (display == nullptr || posted)
             return;
 
-        auto* x = juce::X11Symbols::getInstance();
+        {
+            juce::XWindowSystemUtilities::ScopedXLock xLock;
+
+            if (juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) == 0)
+                return;
+        }
+
+        posted = true;
+        juce::MessageManager::callAsync (
+            []
+            {
+                posted = false;
+
+                if (auto* d = getDisplay())
+                    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (
+                        juce::X11Symbols::getInstance()->xConnectionNumber (d));
+            });
+    }
+
+    // Asks for a position past JUCE: such a manager puts the frame there. A move alone: JUCE's size
+    // with it would undo a resize the manager is carrying out or has yet to report. JUCE's table of
+    // X functions has no move alone, so it comes from the library JUCE loaded.
+    void moveNativeWindow (juce::ComponentPeer& peer, juce::Point<int> requested)
+    {
+        using MoveWindow = int (*) (::Display*, ::Window, int, int);
+        static juce::DynamicLibrary xLib ("libX11.so.6");
+        static const auto xMoveWindow = reinterpret_cast<MoveWindow> (xLib.getFunction ("XMoveWindow"));
+        auto* display = getDisplay();
+
+        if (display == nullptr || xMoveWindow == nullptr)
+            return;
+
         const double scale = peer.getPlatformScaleFactor();
-        const auto bounds = peer.getBounds();
         juce::XWindowSystemUtilities::ScopedXLock xLock;
-        x->xMoveResizeWindow (display, windowOf (peer), juce::roundToInt (requested.x * scale),
-                              juce::roundToInt (requested.y * scale),
-                              (unsigned int) juce::jmax (1, juce::roundToInt (bounds.getWidth() * scale)),
-                              (unsigned int) juce::jmax (1, juce::roundToInt (bounds.getHeight() * scale)));
-        x->xFlush (display);
+        xMoveWindow (display, windowOf (peer), juce::roundToInt (requested.x * scale),
+                     juce::roundToInt (requested.y * scale));
+        juce::X11Symbols::getInstance()->xFlush (display);
     }
 
     // Tells the window where it is, as the manager should after every move (ICCCM 4.1.5) and twm
@@ -167,6 +209,33 @@ namespace
             x->xFree (hints);
         }
     }
+
+    // JUCE replaces the hints, limits and all, also where it asks for the bounds the window has
+    // already (as it does when it first draws the window), which no listener hears of.
+    bool hasSizeLimitHints (juce::ComponentPeer& peer)
+    {
+        auto* display = getDisplay();
+
+        if (display == nullptr)
+            return true;
+
+        auto* x = juce::X11Symbols::getInstance();
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        const bool read =
+            x->xGetWindowProperty (display, windowOf (peer), XA_WM_NORMAL_HINTS, 0, 1, False, XA_WM_SIZE_HINTS, &type,
+                                   &format, &count, &remaining, &data) == Success &&
+            data != nullptr && format == 32 && count == 1;
+        const bool hasLimits = read && (reinterpret_cast<const long*> (data)[0] & PMinSize) != 0;
+
+        if (data != nullptr)
+            x->xFree (data);
+
+        return hasLimits;
+    }
 #else
     std::optional<WindowFrame> measureFrame (juce::ComponentPeer& peer)
     {
@@ -175,6 +244,11 @@ namespace
         return result;
     }
 
+    void handleQueuedEvents() {}
+    bool hasSizeLimitHints (juce::ComponentPeer&)
+    {
+        return true;
+    }
     void moveNativeWindow (juce::ComponentPeer&, juce::Point<int>) {}
     void announceTruePosition (juce::ComponentPeer&) {}
     void publishSizeLimits (juce::ComponentPeer&, juce::Rectangle<int>, juce::Rectangle<int>) {}
@@ -226,6 +300,7 @@ void TopLevelWindowFit::detach()
     window = nullptr;
     intendedTopLeft.reset();
     settledExtents.reset();
+    juceTopLeft.reset();
 }
 
 void TopLevelWindowFit::componentMovedOrResized (juce::Component&, bool, bool wasResized)
@@ -257,8 +332,13 @@ void TopLevelWindowFit::timerCallback()
 {
     // JUCE moves the window now and then without a bounds change of its own (it renews the position
     // with its drawing buffer), and twm tells nobody of moves: look at where the window really is.
-    if (window != nullptr && !placing)
-        settle (false);
+    if (window == nullptr || placing)
+        return;
+
+    if (auto* peer = window->getPeer(); peer != nullptr && !hasSizeLimitHints (*peer))
+        applySizeLimits();
+
+    settle (false);
 }
 
 juce::Rectangle<int> TopLevelWindowFit::fitToArea (juce::Rectangle<int> client, const juce::BorderSize<int>& frame,
@@ -329,8 +409,9 @@ void TopLevelWindowFit::settle (bool wasResized)
     }
 
     auto frame = measureFrame (*peer);
+    handleQueuedEvents();
 
-    if (!frame.has_value())
+    if (!frame.has_value() || !frame->viewable)
         return;
 
     // twm resizes the frame first and the client after it: extents read in between are off by the
@@ -359,12 +440,18 @@ void TopLevelWindowFit::settle (bool wasResized)
 
     // A manager that puts the frame where the window was asked to go leaves the window lower by the
     // frame's title (and right by its edge) than asked; when it maps a window it may add the frame's
-    // border too. Put the window back where it was meant to be.
+    // border too. JUCE asks for where it believes the window is: where it was meant to be, or a
+    // place JUCE has just read anew but asked for before. Put the window back where it was meant to be.
+    const auto previousJuceTopLeft = std::exchange (juceTopLeft, window->getPosition());
+
     if (intendedTopLeft.has_value() && actual != *intendedTopLeft)
     {
-        const auto shift = actual - *intendedTopLeft;
+        const juce::Point<int> frameTopLeft (frame->extents.getLeft(), frame->extents.getTop());
+        const auto placedAsAskedFrom = [&] (juce::Point<int> asked)
+        { return actual - asked == offset || actual - asked == frameTopLeft; };
 
-        if (shift == offset || shift == juce::Point<int> (frame->extents.getLeft(), frame->extents.getTop()))
+        if (placedAsAskedFrom (*intendedTopLeft) ||
+            (previousJuceTopLeft.has_value() && placedAsAskedFrom (*previousJuceTopLeft)))
         {
             placeClientAt (*intendedTopLeft, frame->extents, offset);
             return;

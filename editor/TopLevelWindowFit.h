@@ -58,6 +58,8 @@ private:
     juce::Component::SafePointer<juce::ResizableWindow> window;
     // Where the window's client area (JUCE's bounds) should be, in screen coordinates.
     std::optional<juce::Point<int>> intendedTopLeft;
+    // Where JUCE had the window when it was last looked at.
+    std::optional<juce::Point<int>> juceTopLeft;
     // The frame around the client, as last measured while the manager was not resizing it.
     std::optional<juce::BorderSize<int>> settledExtents;
     bool placing = false;

@@ -35,6 +35,10 @@ namespace
                                                                           &holderSettings, false);
             window->setVisible (true);
             EXPECT_TRUE (pumpFor ([&] { return input.isViewable (*window->getPeer()); }));
+            // JUCE asks for the window's position once more when it first draws it: drawn now, not
+            // in the middle of what the test does next.
+            window->repaint();
+            window->getPeer()->performAnyPendingRepaintsNow();
             return window;
         }
 
