@@ -258,11 +258,24 @@ namespace
 TopLevelWindowFit::TopLevelWindowFit (juce::AudioProcessorEditor& editorToFollow)
     : editor (editorToFollow)
 {
+    editor.addComponentListener (this);
 }
 
 TopLevelWindowFit::~TopLevelWindowFit()
 {
     detach();
+    editor.removeComponentListener (this);
+}
+
+void TopLevelWindowFit::resizeByApplication (const std::function<void()>& change)
+{
+    const juce::ScopedValueSetter<bool> ownChange (applicationResize, true);
+    change();
+}
+
+juce::Point<int> TopLevelWindowFit::getEditorSizeBeforeFit() const
+{
+    return sizeBeforeFit.value_or (juce::Point<int> (editor.getWidth(), editor.getHeight()));
 }
 
 void TopLevelWindowFit::attach()
@@ -303,8 +316,16 @@ void TopLevelWindowFit::detach()
     juceTopLeft.reset();
 }
 
-void TopLevelWindowFit::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+void TopLevelWindowFit::componentMovedOrResized (juce::Component& component, bool, bool wasResized)
 {
+    if (&component == &editor)
+    {
+        if (wasResized)
+            editorResized();
+
+        return;
+    }
+
     if (placing || window == nullptr)
         return;
 
@@ -313,19 +334,41 @@ void TopLevelWindowFit::componentMovedOrResized (juce::Component&, bool, bool wa
     settle (wasResized);
 }
 
-void TopLevelWindowFit::componentVisibilityChanged (juce::Component&)
+void TopLevelWindowFit::componentVisibilityChanged (juce::Component& component)
 {
     // A window that was just shown is where its owner put it; the manager has yet to frame it.
-    if (window != nullptr && window->isVisible())
+    if (window != nullptr && &component == window.getComponent() && window->isVisible())
     {
         intendedTopLeft = window->getPosition();
         keepOnScreenOnce = true;
     }
 }
 
-void TopLevelWindowFit::componentBeingDeleted (juce::Component&)
+void TopLevelWindowFit::componentBeingDeleted (juce::Component& component)
 {
-    detach();
+    if (&component == window.getComponent())
+        detach();
+}
+
+void TopLevelWindowFit::editorResized()
+{
+    const juce::Point<int> size (editor.getWidth(), editor.getHeight());
+
+    if (placing)
+    {
+        if (sizeBeforeFit.has_value())
+            fittedSize = size;
+
+        return;
+    }
+
+    // The manager may carry out the size asked for before the shrink, or the shrink itself, only
+    // now: the shrink still stands. Any other size is the editor's own, from the user or the code.
+    if (size != sizeBeforeFit && size != fittedSize)
+    {
+        sizeBeforeFit.reset();
+        fittedSize.reset();
+    }
 }
 
 void TopLevelWindowFit::timerCallback()
@@ -426,14 +469,16 @@ void TopLevelWindowFit::settle (bool wasResized)
     // with JUCE's own title bar reports an empty frame, which tells nothing).
     const auto known = peer->getFrameSizeIfPresent();
     const auto offset = known && !known->isEmpty() ? juce::Point<int>() : frame->placementOffset;
+    // What the application does to the window is kept on the screen; what the user does stays.
+    const bool fit = applicationResize || mayResize || std::exchange (keepOnScreenOnce, false);
 
     if (offset == juce::Point<int>())
     {
         // No frame that JUCE does not know of: JUCE's own positions hold.
         intendedTopLeft = window->getPosition();
 
-        if (wasResized || std::exchange (keepOnScreenOnce, false))
-            placeClientAt (*intendedTopLeft, frame->extents, offset);
+        if (fit)
+            placeClientAt (*intendedTopLeft, frame->extents, offset, true);
 
         return;
     }
@@ -453,7 +498,7 @@ void TopLevelWindowFit::settle (bool wasResized)
         if (placedAsAskedFrom (*intendedTopLeft) ||
             (previousJuceTopLeft.has_value() && placedAsAskedFrom (*previousJuceTopLeft)))
         {
-            placeClientAt (*intendedTopLeft, frame->extents, offset);
+            placeClientAt (*intendedTopLeft, frame->extents, offset, fit);
             return;
         }
     }
@@ -464,20 +509,22 @@ void TopLevelWindowFit::settle (bool wasResized)
     if (window->getPosition() != actual)
         announceTruePosition (*peer);
 
-    // A resize that JUCE asked for asks the manager for the window's position too: put it right at once.
-    if (wasResized || std::exchange (keepOnScreenOnce, false))
-        placeClientAt (actual, frame->extents, offset);
+    // A resize that JUCE asked for (the server has yet to carry it out) asks the manager for the
+    // window's position too: put it right at once. One the manager made is where it should be.
+    if ((wasResized && !frame->sizesAgree) || fit)
+        placeClientAt (actual, frame->extents, offset, fit);
 }
 
 void TopLevelWindowFit::placeClientAt (juce::Point<int> clientTopLeft, const juce::BorderSize<int>& frameExtents,
-                                       juce::Point<int> placementOffset)
+                                       juce::Point<int> placementOffset, bool fit)
 {
     // The frame's outer bounds stay on the usable area of the display they are on; a window larger
     // than that area gets the largest size that fits, as far as the editor's minimum allows.
     auto target = window->getBounds().withPosition (clientTopLeft);
+    const auto* display =
+        fit ? juce::Desktop::getInstance().getDisplays().getDisplayForRect (frameExtents.addedTo (target)) : nullptr;
 
-    if (const auto* display =
-            juce::Desktop::getInstance().getDisplays().getDisplayForRect (frameExtents.addedTo (target)))
+    if (display != nullptr)
     {
         juce::Point<int> minimum;
 
@@ -498,15 +545,22 @@ void TopLevelWindowFit::placeClientAt (juce::Point<int> clientTopLeft, const juc
             target.setSize (window->getWidth(), window->getHeight());
             triggerAsyncUpdate();
         }
-        else if (placementOffset != juce::Point<int>())
+        else
         {
-            // The size through JUCE, so that the editor follows; the position below, past it.
-            {
-                const juce::ScopedValueSetter<bool> ownMove (placing, true);
-                window->setSize (target.getWidth(), target.getHeight());
-            }
+            // The size the editor was given stays its own, for storing and the next scale.
+            if (!sizeBeforeFit.has_value())
+                sizeBeforeFit = juce::Point<int> (editor.getWidth(), editor.getHeight());
 
-            applySizeLimits();
+            if (placementOffset != juce::Point<int>())
+            {
+                // The size through JUCE, so that the editor follows; the position below, past it.
+                {
+                    const juce::ScopedValueSetter<bool> ownMove (placing, true);
+                    window->setSize (target.getWidth(), target.getHeight());
+                }
+
+                applySizeLimits();
+            }
         }
     }
 
