@@ -3,6 +3,11 @@
 
 #include "editor/TopLevelWindowFit.h"
 
+#if JUCE_LINUX || JUCE_BSD
+// JUCE's handler of the X connection, as JUCE's own plug-in wrappers run it.
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+#endif
+
 #include <utility>
 
 namespace
@@ -16,6 +21,8 @@ namespace
         // False while the client on the server has another size than JUCE's: the manager has yet to
         // carry out a resize, or is halfway through one, and the right and bottom extents may be torn.
         bool sizesAgree = true;
+        // False until the manager has mapped the window (and framed it, where it frames windows).
+        bool viewable = true;
     };
 
 #if JUCE_LINUX || JUCE_BSD
@@ -54,6 +61,9 @@ namespace
 
         WindowFrame result;
         result.clientTopLeft = {logical (screenX), logical (screenY)};
+        XWindowAttributes attributes{};
+        result.viewable =
+            x->xGetWindowAttributes (display, client, &attributes) != 0 && attributes.map_state == IsViewable;
 
         // The frame is the client's ancestor just below the root.
         ::Window frame = client;
@@ -97,23 +107,55 @@ namespace
         return result;
     }
 
-    // Asks for a position past JUCE: such a manager puts the frame there.
-    void moveNativeWindow (juce::ComponentPeer& peer, juce::Point<int> requested)
+    // Round trips to the server (this fit's, and JUCE's own outside its event handling) read the
+    // events that came before their replies into Xlib's queue. JUCE handles that queue when the
+    // connection has something new to read, so such events could wait for anything else to arrive
+    // (a resize by the manager left unseen, say): JUCE's handler is run for them.
+    void handleQueuedEvents()
     {
+        static bool posted = false;
         auto* display = getDisplay();
 
-        if (display == nullptr)
+        if (display == nullptr || posted)
             return;
 
-        auto* x = juce::X11Symbols::getInstance();
+        {
+            juce::XWindowSystemUtilities::ScopedXLock xLock;
+
+            if (juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) == 0)
+                return;
+        }
+
+        posted = true;
+        juce::MessageManager::callAsync (
+            []
+            {
+                posted = false;
+
+                if (auto* d = getDisplay())
+                    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (
+                        juce::X11Symbols::getInstance()->xConnectionNumber (d));
+            });
+    }
+
+    // Asks for a position past JUCE: such a manager puts the frame there. A move alone: JUCE's size
+    // with it would undo a resize the manager is carrying out or has yet to report. JUCE's table of
+    // X functions has no move alone, so it comes from the library JUCE loaded.
+    void moveNativeWindow (juce::ComponentPeer& peer, juce::Point<int> requested)
+    {
+        using MoveWindow = int (*) (::Display*, ::Window, int, int);
+        static juce::DynamicLibrary xLib ("libX11.so.6");
+        static const auto xMoveWindow = reinterpret_cast<MoveWindow> (xLib.getFunction ("XMoveWindow"));
+        auto* display = getDisplay();
+
+        if (display == nullptr || xMoveWindow == nullptr)
+            return;
+
         const double scale = peer.getPlatformScaleFactor();
-        const auto bounds = peer.getBounds();
         juce::XWindowSystemUtilities::ScopedXLock xLock;
-        x->xMoveResizeWindow (display, windowOf (peer), juce::roundToInt (requested.x * scale),
-                              juce::roundToInt (requested.y * scale),
-                              (unsigned int) juce::jmax (1, juce::roundToInt (bounds.getWidth() * scale)),
-                              (unsigned int) juce::jmax (1, juce::roundToInt (bounds.getHeight() * scale)));
-        x->xFlush (display);
+        xMoveWindow (display, windowOf (peer), juce::roundToInt (requested.x * scale),
+                     juce::roundToInt (requested.y * scale));
+        juce::X11Symbols::getInstance()->xFlush (display);
     }
 
     // Tells the window where it is, as the manager should after every move (ICCCM 4.1.5) and twm
@@ -167,6 +209,33 @@ namespace
             x->xFree (hints);
         }
     }
+
+    // JUCE replaces the hints, limits and all, also where it asks for the bounds the window has
+    // already (as it does when it first draws the window), which no listener hears of.
+    bool hasSizeLimitHints (juce::ComponentPeer& peer)
+    {
+        auto* display = getDisplay();
+
+        if (display == nullptr)
+            return true;
+
+        auto* x = juce::X11Symbols::getInstance();
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        const bool read =
+            x->xGetWindowProperty (display, windowOf (peer), XA_WM_NORMAL_HINTS, 0, 1, False, XA_WM_SIZE_HINTS, &type,
+                                   &format, &count, &remaining, &data) == Success &&
+            data != nullptr && format == 32 && count == 1;
+        const bool hasLimits = read && (reinterpret_cast<const long*> (data)[0] & PMinSize) != 0;
+
+        if (data != nullptr)
+            x->xFree (data);
+
+        return hasLimits;
+    }
 #else
     std::optional<WindowFrame> measureFrame (juce::ComponentPeer& peer)
     {
@@ -175,6 +244,11 @@ namespace
         return result;
     }
 
+    void handleQueuedEvents() {}
+    bool hasSizeLimitHints (juce::ComponentPeer&)
+    {
+        return true;
+    }
     void moveNativeWindow (juce::ComponentPeer&, juce::Point<int>) {}
     void announceTruePosition (juce::ComponentPeer&) {}
     void publishSizeLimits (juce::ComponentPeer&, juce::Rectangle<int>, juce::Rectangle<int>) {}
@@ -184,11 +258,24 @@ namespace
 TopLevelWindowFit::TopLevelWindowFit (juce::AudioProcessorEditor& editorToFollow)
     : editor (editorToFollow)
 {
+    editor.addComponentListener (this);
 }
 
 TopLevelWindowFit::~TopLevelWindowFit()
 {
     detach();
+    editor.removeComponentListener (this);
+}
+
+void TopLevelWindowFit::resizeByApplication (const std::function<void()>& change)
+{
+    const juce::ScopedValueSetter<bool> ownChange (applicationResize, true);
+    change();
+}
+
+juce::Point<int> TopLevelWindowFit::getEditorSizeBeforeFit() const
+{
+    return sizeBeforeFit.value_or (juce::Point<int> (editor.getWidth(), editor.getHeight()));
 }
 
 void TopLevelWindowFit::attach()
@@ -226,10 +313,19 @@ void TopLevelWindowFit::detach()
     window = nullptr;
     intendedTopLeft.reset();
     settledExtents.reset();
+    juceTopLeft.reset();
 }
 
-void TopLevelWindowFit::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+void TopLevelWindowFit::componentMovedOrResized (juce::Component& component, bool, bool wasResized)
 {
+    if (&component == &editor)
+    {
+        if (wasResized)
+            editorResized();
+
+        return;
+    }
+
     if (placing || window == nullptr)
         return;
 
@@ -238,27 +334,54 @@ void TopLevelWindowFit::componentMovedOrResized (juce::Component&, bool, bool wa
     settle (wasResized);
 }
 
-void TopLevelWindowFit::componentVisibilityChanged (juce::Component&)
+void TopLevelWindowFit::componentVisibilityChanged (juce::Component& component)
 {
     // A window that was just shown is where its owner put it; the manager has yet to frame it.
-    if (window != nullptr && window->isVisible())
+    if (window != nullptr && &component == window.getComponent() && window->isVisible())
     {
         intendedTopLeft = window->getPosition();
         keepOnScreenOnce = true;
     }
 }
 
-void TopLevelWindowFit::componentBeingDeleted (juce::Component&)
+void TopLevelWindowFit::componentBeingDeleted (juce::Component& component)
 {
-    detach();
+    if (&component == window.getComponent())
+        detach();
+}
+
+void TopLevelWindowFit::editorResized()
+{
+    const juce::Point<int> size (editor.getWidth(), editor.getHeight());
+
+    if (placing)
+    {
+        if (sizeBeforeFit.has_value())
+            fittedSize = size;
+
+        return;
+    }
+
+    // The manager may carry out the size asked for before the shrink, or the shrink itself, only
+    // now: the shrink still stands. Any other size is the editor's own, from the user or the code.
+    if (size != sizeBeforeFit && size != fittedSize)
+    {
+        sizeBeforeFit.reset();
+        fittedSize.reset();
+    }
 }
 
 void TopLevelWindowFit::timerCallback()
 {
     // JUCE moves the window now and then without a bounds change of its own (it renews the position
     // with its drawing buffer), and twm tells nobody of moves: look at where the window really is.
-    if (window != nullptr && !placing)
-        settle (false);
+    if (window == nullptr || placing)
+        return;
+
+    if (auto* peer = window->getPeer(); peer != nullptr && !hasSizeLimitHints (*peer))
+        applySizeLimits();
+
+    settle (false);
 }
 
 juce::Rectangle<int> TopLevelWindowFit::fitToArea (juce::Rectangle<int> client, const juce::BorderSize<int>& frame,
@@ -329,8 +452,9 @@ void TopLevelWindowFit::settle (bool wasResized)
     }
 
     auto frame = measureFrame (*peer);
+    handleQueuedEvents();
 
-    if (!frame.has_value())
+    if (!frame.has_value() || !frame->viewable)
         return;
 
     // twm resizes the frame first and the client after it: extents read in between are off by the
@@ -345,28 +469,36 @@ void TopLevelWindowFit::settle (bool wasResized)
     // with JUCE's own title bar reports an empty frame, which tells nothing).
     const auto known = peer->getFrameSizeIfPresent();
     const auto offset = known && !known->isEmpty() ? juce::Point<int>() : frame->placementOffset;
+    // What the application does to the window is kept on the screen; what the user does stays.
+    const bool fit = applicationResize || mayResize || std::exchange (keepOnScreenOnce, false);
 
     if (offset == juce::Point<int>())
     {
         // No frame that JUCE does not know of: JUCE's own positions hold.
         intendedTopLeft = window->getPosition();
 
-        if (wasResized || std::exchange (keepOnScreenOnce, false))
-            placeClientAt (*intendedTopLeft, frame->extents, offset);
+        if (fit)
+            placeClientAt (*intendedTopLeft, frame->extents, offset, true);
 
         return;
     }
 
     // A manager that puts the frame where the window was asked to go leaves the window lower by the
     // frame's title (and right by its edge) than asked; when it maps a window it may add the frame's
-    // border too. Put the window back where it was meant to be.
+    // border too. JUCE asks for where it believes the window is: where it was meant to be, or a
+    // place JUCE has just read anew but asked for before. Put the window back where it was meant to be.
+    const auto previousJuceTopLeft = std::exchange (juceTopLeft, window->getPosition());
+
     if (intendedTopLeft.has_value() && actual != *intendedTopLeft)
     {
-        const auto shift = actual - *intendedTopLeft;
+        const juce::Point<int> frameTopLeft (frame->extents.getLeft(), frame->extents.getTop());
+        const auto placedAsAskedFrom = [&] (juce::Point<int> asked)
+        { return actual - asked == offset || actual - asked == frameTopLeft; };
 
-        if (shift == offset || shift == juce::Point<int> (frame->extents.getLeft(), frame->extents.getTop()))
+        if (placedAsAskedFrom (*intendedTopLeft) ||
+            (previousJuceTopLeft.has_value() && placedAsAskedFrom (*previousJuceTopLeft)))
         {
-            placeClientAt (*intendedTopLeft, frame->extents, offset);
+            placeClientAt (*intendedTopLeft, frame->extents, offset, fit);
             return;
         }
     }
@@ -377,20 +509,22 @@ void TopLevelWindowFit::settle (bool wasResized)
     if (window->getPosition() != actual)
         announceTruePosition (*peer);
 
-    // A resize that JUCE asked for asks the manager for the window's position too: put it right at once.
-    if (wasResized || std::exchange (keepOnScreenOnce, false))
-        placeClientAt (actual, frame->extents, offset);
+    // A resize that JUCE asked for (the server has yet to carry it out) asks the manager for the
+    // window's position too: put it right at once. One the manager made is where it should be.
+    if ((wasResized && !frame->sizesAgree) || fit)
+        placeClientAt (actual, frame->extents, offset, fit);
 }
 
 void TopLevelWindowFit::placeClientAt (juce::Point<int> clientTopLeft, const juce::BorderSize<int>& frameExtents,
-                                       juce::Point<int> placementOffset)
+                                       juce::Point<int> placementOffset, bool fit)
 {
     // The frame's outer bounds stay on the usable area of the display they are on; a window larger
     // than that area gets the largest size that fits, as far as the editor's minimum allows.
     auto target = window->getBounds().withPosition (clientTopLeft);
+    const auto* display =
+        fit ? juce::Desktop::getInstance().getDisplays().getDisplayForRect (frameExtents.addedTo (target)) : nullptr;
 
-    if (const auto* display =
-            juce::Desktop::getInstance().getDisplays().getDisplayForRect (frameExtents.addedTo (target)))
+    if (display != nullptr)
     {
         juce::Point<int> minimum;
 
@@ -411,15 +545,22 @@ void TopLevelWindowFit::placeClientAt (juce::Point<int> clientTopLeft, const juc
             target.setSize (window->getWidth(), window->getHeight());
             triggerAsyncUpdate();
         }
-        else if (placementOffset != juce::Point<int>())
+        else
         {
-            // The size through JUCE, so that the editor follows; the position below, past it.
-            {
-                const juce::ScopedValueSetter<bool> ownMove (placing, true);
-                window->setSize (target.getWidth(), target.getHeight());
-            }
+            // The size the editor was given stays its own, for storing and the next scale.
+            if (!sizeBeforeFit.has_value())
+                sizeBeforeFit = juce::Point<int> (editor.getWidth(), editor.getHeight());
 
-            applySizeLimits();
+            if (placementOffset != juce::Point<int>())
+            {
+                // The size through JUCE, so that the editor follows; the position below, past it.
+                {
+                    const juce::ScopedValueSetter<bool> ownMove (placing, true);
+                    window->setSize (target.getWidth(), target.getHeight());
+                }
+
+                applySizeLimits();
+            }
         }
     }
 

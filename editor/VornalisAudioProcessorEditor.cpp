@@ -319,7 +319,9 @@ VornalisAudioProcessorEditor::~VornalisAudioProcessorEditor()
     calibrationPanel.reset();
     backdrop.reset();
 
-    saveEditorSize (juce::roundToInt ((float) getWidth() / uiScale), juce::roundToInt ((float) getHeight() / uiScale));
+    // The size the editor was given, not the one its window was shrunk to for this screen.
+    const auto size = windowFit.getEditorSizeBeforeFit();
+    saveEditorSize (juce::roundToInt ((float) size.x / uiScale), juce::roundToInt ((float) size.y / uiScale));
     saveMeteringPanelState (meteringPanelWidth, meteringVisible);
     saveLufsVisible (lufsVisible);
 
@@ -640,13 +642,19 @@ void VornalisAudioProcessorEditor::setViewMode (int mode)
 void VornalisAudioProcessorEditor::setUiScale (float scale)
 {
     const float oldScale = uiScale;
-    const int width = getWidth();
-    const int height = getHeight();
+    // Scaled from the size the editor was given, not from one its window was shrunk to.
+    const auto size = windowFit.getEditorSizeBeforeFit();
     uiScale = sanitiseUiScale (scale);
-    setResizeLimits (juce::roundToInt ((float) minWidthPx * uiScale), juce::roundToInt ((float) minHeightPx * uiScale),
-                     juce::roundToInt ((float) maxWidthPx * uiScale), juce::roundToInt ((float) maxHeightPx * uiScale));
-    setBounds (getX(), getY(), juce::roundToInt ((float) juce::roundToInt ((float) width / oldScale) * uiScale),
-               juce::roundToInt ((float) juce::roundToInt ((float) height / oldScale) * uiScale));
+    windowFit.resizeByApplication (
+        [&]
+        {
+            setResizeLimits (
+                juce::roundToInt ((float) minWidthPx * uiScale), juce::roundToInt ((float) minHeightPx * uiScale),
+                juce::roundToInt ((float) maxWidthPx * uiScale), juce::roundToInt ((float) maxHeightPx * uiScale));
+            setBounds (getX(), getY(),
+                       juce::roundToInt ((float) juce::roundToInt ((float) size.x / oldScale) * uiScale),
+                       juce::roundToInt ((float) juce::roundToInt ((float) size.y / oldScale) * uiScale));
+        });
     resized();
 }
 

@@ -5,11 +5,21 @@
 #include "support/XTestInput.h"
 
 #include <cstdlib>
+#include <functional>
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
 // The holder's window builds on the audio utilities above.
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+namespace juce
+{
+    // Lets failing comparisons of sizes print them.
+    inline void PrintTo (const Point<int>& point, std::ostream* os)
+    {
+        *os << point.toString();
+    }
+} // namespace juce
 
 namespace
 {
@@ -35,6 +45,10 @@ namespace
                                                                           &holderSettings, false);
             window->setVisible (true);
             EXPECT_TRUE (pumpFor ([&] { return input.isViewable (*window->getPeer()); }));
+            // JUCE asks for the window's position once more when it first draws it: drawn now, not
+            // in the middle of what the test does next.
+            window->repaint();
+            window->getPeer()->performAnyPendingRepaintsNow();
             return window;
         }
 
@@ -88,6 +102,13 @@ namespace
                 << window.getBounds().toString() << ")";
         }
 
+        static void expectStoredSize (juce::Point<int> expected, const char* when)
+        {
+            juce::Point<int> stored;
+            loadEditorSize (stored.x, stored.y);
+            EXPECT_EQ (stored, expected) << when;
+        }
+
         TemporaryHome home;
         OfflineSettings offline;
         XTestInput input;
@@ -128,7 +149,7 @@ namespace
             << input.getFrameBounds (*window->getPeer()).toString() << " within " << area.toString();
     }
 
-    TEST_F (StandaloneWindowTest, StoredSizeLargerThanTheScreenOpensAtTheLargestSizeThatFits)
+    TEST_F (StandaloneWindowTest, StoredSizeLargerThanTheScreenOpensAtTheLargestSizeThatFitsAndStaysStored)
     {
         // At 150 % the stored editor alone is wider and taller than the test display.
         saveUiScale (1.5f);
@@ -139,9 +160,112 @@ namespace
         auto window = openWindow();
         expectLargestSizeThatFits (*window, "opened with the stored size");
 
-        window.reset(); // the editor stores the size it was given
+        window.reset(); // the editor stores the size it was given, not the one that fits this screen
+        expectStoredSize ({1300, 780}, "after an untouched session");
         window = openWindow();
         expectLargestSizeThatFits (*window, "after a restart");
+
+        // Once the user resizes the window, their size is the editor's.
+        const juce::Point<int> chosen (1700, 1000);
+        input.requestResize (*window->getPeer(), chosen);
+        auto& editor = editorOf (*window);
+        ASSERT_TRUE (pumpFor ([&] { return window->getWidth() == chosen.x && window->getHeight() == chosen.y; }));
+        const juce::Point<int> editorSize (editor.getWidth(), editor.getHeight());
+        window.reset();
+        expectStoredSize ({juce::roundToInt (editorSize.x / 1.5f), juce::roundToInt (editorSize.y / 1.5f)},
+                          "after the user resized the window");
+    }
+
+    TEST_F (StandaloneWindowTest, To150PercentShrunkToTheScreenAndBackTo100ReturnsToTheStartingSize)
+    {
+        saveEditorSize (1300, 780);
+        auto window = openWindow();
+        auto& editor = editorOf (*window);
+        const auto frameSize = [&]
+        {
+            const auto frame = input.getFrameBounds (*window->getPeer());
+            return juce::Point<int> (frame.getWidth(), frame.getHeight());
+        };
+        const auto startingFrame = frameSize();
+        ASSERT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), juce::Point<int> (1300, 780));
+
+        resizeAndSettle (*window, [&] { editor.setUiScale (1.5f); });
+        expectLargestSizeThatFits (*window, "at 150 %");
+        resizeAndSettle (*window, [&] { editor.setUiScale (1.0f); });
+        EXPECT_TRUE (pumpFor ([&] { return frameSize() == startingFrame; }, 3000))
+            << "the frame is " << frameSize().toString() << ", it was " << startingFrame.toString();
+        EXPECT_EQ (juce::Point<int> (editor.getWidth(), editor.getHeight()), juce::Point<int> (1300, 780));
+    }
+
+    TEST_F (StandaloneWindowTest, WindowPartlyOffTheScreenResizedByTheUserStaysWhereItIs)
+    {
+        const auto area = usableArea();
+        using Resize = std::function<void (juce::StandaloneFilterWindow&, juce::Point<int> growth)>;
+
+        struct Case
+        {
+            const char* name;
+            juce::Point<int> topLeft; // where the user moves the window first
+            Resize resize;
+        };
+
+        const Case cases[] = {
+            {"by the window manager",
+             {area.getRight() - 420, 200},
+             [&] (juce::StandaloneFilterWindow& window, juce::Point<int> growth) {
+                 input.requestResize (*window.getPeer(),
+                                      juce::Point<int> (window.getWidth(), window.getHeight()) + growth);
+             }},
+            {"by the grip",
+             {area.getX() - 300, 200},
+             [&] (juce::StandaloneFilterWindow& window, juce::Point<int> growth)
+             {
+                 auto& editor = editorOf (window);
+                 editor.getConstrainer()->setBoundsForComponent (
+                     &editor, editor.getBounds().withSize (editor.getWidth() + growth.x, editor.getHeight() + growth.y),
+                     false, false, true, true);
+             }},
+        };
+
+        const juce::Point<int> opened (200, 150);
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            holderSettings.setValue ("windowX", opened.x);
+            holderSettings.setValue ("windowY", opened.y);
+            saveEditorSize (1100, 600);
+            auto window = openWindow();
+            ASSERT_TRUE (settlesAt (*window, opened)); // shown where it was left
+            input.requestMove (*window->getPeer(), c.topLeft);
+            juce::Point<int> placed;
+            ASSERT_TRUE (pumpFor (
+                [&]
+                {
+                    placed = clientOrigin (*window);
+                    return std::abs (placed.x - c.topLeft.x) <= 8 && window->getPosition() == placed;
+                }));
+            ASSERT_FALSE (area.contains (input.getFrameBounds (*window->getPeer())));
+
+            for (const juce::Point<int> growth : {juce::Point<int> (92, 136), juce::Point<int> (20, 10)})
+            {
+                const auto expected = input.getClientSize (*window->getPeer()) + growth;
+                c.resize (*window, growth);
+                // The manager carries out requests in order: once the second resize is on the server,
+                // so is anything the first set off.
+                ASSERT_TRUE (pumpFor (
+                    [&]
+                    {
+                        return input.getClientSize (*window->getPeer()) == expected &&
+                               juce::Point<int> (window->getWidth(), window->getHeight()) == expected;
+                    }))
+                    << "the server has " << input.getClientSize (*window->getPeer()).toString() << ", JUCE "
+                    << window->getBounds().toString() << ", not " << expected.toString();
+            }
+
+            EXPECT_TRUE (settlesAt (*window, placed))
+                << "moved from " << placed.toString() << " to " << clientOrigin (*window).toString();
+        }
     }
 
     TEST_F (StandaloneWindowTest, GrowingByTheGripThenTo150PercentKeepsTheWindowOnTheScreen)

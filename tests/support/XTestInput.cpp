@@ -133,6 +133,27 @@ juce::Point<int> XTestInput::getClientOrigin (const juce::ComponentPeer& peer) c
     return {x, y};
 }
 
+void XTestInput::requestMove (const juce::ComponentPeer& peer, juce::Point<int> topLeft)
+{
+    XMoveWindow (asDisplay (display), windowOf (peer), topLeft.x, topLeft.y);
+    flush();
+}
+
+void XTestInput::requestResize (const juce::ComponentPeer& peer, juce::Point<int> size)
+{
+    XResizeWindow (asDisplay (display), windowOf (peer), (unsigned int) size.x, (unsigned int) size.y);
+    flush();
+}
+
+juce::Point<int> XTestInput::getClientSize (const juce::ComponentPeer& peer) const
+{
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int w = 0, h = 0, border = 0, depth = 0;
+    XGetGeometry (asDisplay (display), windowOf (peer), &root, &x, &y, &w, &h, &border, &depth);
+    return {(int) w, (int) h};
+}
+
 bool XTestInput::isViewable (const juce::ComponentPeer& peer) const
 {
     XWindowAttributes attributes{};

@@ -48,6 +48,14 @@ public:
     /** The outer bounds of the window's frame (the window itself when it has none), border included. */
     juce::Rectangle<int> getFrameBounds (const juce::ComponentPeer& peer) const;
 
+    /** Asks the window manager to move the window's client area or to resize it, as a pager or a
+        script does: the manager moves or resizes it as it does for the user. */
+    void requestMove (const juce::ComponentPeer& peer, juce::Point<int> topLeft);
+    void requestResize (const juce::ComponentPeer& peer, juce::Point<int> size);
+
+    /** The size of the window's client area, as the X server has it. */
+    juce::Point<int> getClientSize (const juce::ComponentPeer& peer) const;
+
     /** The minimum size in the window's WM_NORMAL_HINTS, when it has one. */
     std::optional<juce::Point<int>> getMinimumSizeHint (const juce::ComponentPeer& peer) const;
 
