@@ -446,7 +446,8 @@ void VornalisAudioProcessorEditor::refreshColours()
     spectrum.refreshColours();
     oscilloscope.refreshColours();
     syncTraceColours();
-    repaint();
+    // The whole window: around the editor the standalone's own buttons are drawn in the theme too.
+    getTopLevelComponent()->repaint();
 }
 
 void VornalisAudioProcessorEditor::syncTraceColours()

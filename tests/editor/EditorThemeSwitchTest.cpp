@@ -171,6 +171,50 @@ namespace
                       });
     }
 
+    // Records what a repaint marks for painting again.
+    struct RepaintedArea final : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return invalidate (juce::Rectangle<int> (0, 0, 1 << 20, 1 << 20)); }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            marked = marked.isEmpty() ? area : marked.getUnion (area);
+            return true;
+        }
+        void releaseResources() override {}
+        juce::Rectangle<int> marked;
+    };
+
+    // The standalone's window holds its own buttons (Options, the muted input's Settings...) around
+    // the editor, drawn by the same look: a theme chosen in the panel must repaint them too, not
+    // leave them in the old theme until the pointer passes over them.
+    TEST_F (EditorTest, AThemeChosenInThePanelRepaintsTheWholeWindow)
+    {
+        juce::Component window;
+        juce::TextButton options ("Options");
+        auto& e = openEditor();
+        window.setSize (e.getWidth(), e.getHeight() + 30);
+        options.setBounds (8, 4, 80, 22);
+        e.setTopLeftPosition (0, 30);
+        window.addAndMakeVisible (options);
+        window.addAndMakeVisible (e);
+        window.setVisible (true);
+        e.togglePreferencePanel();
+
+        auto* repainted = new RepaintedArea();
+        window.setCachedComponentImage (repainted);
+        repainted->marked = {};
+        e.getPreferencePanel()->themeBox.setSelectedId (PreferencePanel::itemIdForTheme (ThemeColours::lightTheme),
+                                                        juce::sendNotificationSync);
+
+        ASSERT_EQ (ThemeColours::currentTheme, ThemeColours::lightTheme);
+        EXPECT_TRUE (repainted->marked.contains (options.getBounds()))
+            << "repainted " << repainted->marked.toString() << ", the window's own button is at "
+            << options.getBounds().toString();
+        window.setCachedComponentImage (nullptr);
+        window.removeChildComponent (&e);
+    }
+
     INSTANTIATE_TEST_SUITE_P (AllThemePairs, EditorThemeSwitch, testing::ValuesIn (themePairs),
                               [] (const testing::TestParamInfo<ThemePair>& info) { return info.param.name; });
 } // namespace
