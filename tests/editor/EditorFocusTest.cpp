@@ -59,6 +59,47 @@ namespace
             ASSERT_TRUE (pumpFor ([] { return !juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown(); }));
         }
 
+        /** Puts the editor into a window that wants the focus for itself, as the standalone application's
+            does, where twm leaves it; the pointer rests over it, so twm gives it the focus. */
+        void showInWindow (juce::DocumentWindow& window, juce::Component& content)
+        {
+            window.setContentNonOwned (&content, true);
+            const juce::Point<int> topLeft (120, 120);
+            window.setTopLeftPosition (topLeft);
+            window.setVisible (true);
+            // Where the window fit has undone the manager's shift by its frame: nothing moves under the pointer.
+            ASSERT_TRUE (pumpFor (
+                [&]
+                { return input.getClientOrigin (*window.getPeer()) == topLeft && window.getPosition() == topLeft; }));
+            input.moveTo (window.getScreenBounds().getCentre());
+            ASSERT_TRUE (pumpFor ([&] { return window.hasKeyboardFocus (true); }));
+        }
+
+        /** The test-signal panel, opened when it is not. */
+        static CalibrationPanel& calibrationOf (VornalisAudioProcessorEditor& e)
+        {
+            if (e.getCalibrationPanel() == nullptr)
+                e.toggleCalibrationPanel();
+
+            return *e.getCalibrationPanel();
+        }
+
+        /** The preference panel on the tab, opened when it is not. */
+        static PreferencePanel& preferencesOf (VornalisAudioProcessorEditor& e, int tab)
+        {
+            if (e.getPreferencePanel() == nullptr)
+                e.togglePreferencePanel();
+
+            e.getPreferencePanel()->showTab (tab);
+            return *e.getPreferencePanel();
+        }
+
+        /** Whether the two traces show; the digit keys '1' and '2' flip them. */
+        static std::pair<bool, bool> traceStates (VornalisAudioProcessorEditor& e)
+        {
+            return {e.footerBar.primaryPill.getToggleState(), e.footerBar.secondaryPill.getToggleState()};
+        }
+
         /** The slider's text box, where a click opens its text field; nullptr if it has none. */
         static juce::Label* valueBoxOf (juce::Slider& slider)
         {
@@ -202,40 +243,12 @@ namespace
     {
         auto& e = openEditor();
         juce::DocumentWindow window ("Vornalis", juce::Colours::black, juce::DocumentWindow::closeButton);
-        window.setContentNonOwned (&e, true);
-        const juce::Point<int> topLeft (120, 120);
-        window.setTopLeftPosition (topLeft);
-        window.setVisible (true);
-        // Where the window fit has undone the manager's shift by its frame: nothing moves under the pointer.
-        ASSERT_TRUE (pumpFor (
-            [&] { return input.getClientOrigin (*window.getPeer()) == topLeft && window.getPosition() == topLeft; }));
-        input.moveTo (window.getScreenBounds().getCentre());
-        ASSERT_TRUE (pumpFor ([&] { return window.hasKeyboardFocus (true); }));
+        showInWindow (window, e);
 
-        const auto calibration = [&e]() -> CalibrationPanel&
-        {
-            if (e.getCalibrationPanel() == nullptr)
-                e.toggleCalibrationPanel();
-
-            return *e.getCalibrationPanel();
-        };
-        const auto preferences = [&e] (int tab) -> PreferencePanel&
-        {
-            if (e.getPreferencePanel() == nullptr)
-                e.togglePreferencePanel();
-
-            e.getPreferencePanel()->showTab (tab);
-            return *e.getPreferencePanel();
-        };
         const auto parameter = [this] (const char* id)
         { return juce::String (processor.apvts.getRawParameterValue (id)->load(), 1); };
         const auto slider = [] (juce::Slider& s) { return juce::String (s.getValue(), 1); };
         auto& lines = static_cast<IReferenceLineSettings&> (e.spectrum);
-        // The digit keys '1' and '2' show and hide the two traces.
-        const auto traces = [&e] {
-            return std::make_pair (e.footerBar.primaryPill.getToggleState(),
-                                   e.footerBar.secondaryPill.getToggleState());
-        };
 
         struct Case
         {
@@ -250,38 +263,39 @@ namespace
         };
 
         const Case cases[]{
-            {"Freq", [&] { return valueBoxOf (calibration().freqSlider); }, false, "250",
+            {"Freq", [&] { return valueBoxOf (calibrationOf (e).freqSlider); }, false, "250",
              [&] { return parameter (ParamIds::testSignalFreq); }, "250.0"},
-            {"Freq again", [&] { return valueBoxOf (calibration().freqSlider); }, true, "4400",
+            {"Freq again", [&] { return valueBoxOf (calibrationOf (e).freqSlider); }, true, "4400",
              [&] { return parameter (ParamIds::testSignalFreq); }, "4400.0"},
-            {"Freq a third time", [&] { return valueBoxOf (calibration().freqSlider); }, true, "60",
+            {"Freq a third time", [&] { return valueBoxOf (calibrationOf (e).freqSlider); }, true, "60",
              [&] { return parameter (ParamIds::testSignalFreq); }, "60.0"},
-            {"Level", [&] { return valueBoxOf (calibration().levelSlider); }, true, "-24",
+            {"Level", [&] { return valueBoxOf (calibrationOf (e).levelSlider); }, true, "-24",
              [&] { return parameter (ParamIds::testSignalLevelDb); }, "-24.0"},
             {"Sweep",
              [&]
              {
-                 auto& panel = calibration();
+                 auto& panel = calibrationOf (e);
                  panel.typeBox.setSelectedItemIndex (1, juce::sendNotificationSync); // the sweep's rate is editable
                  return valueBoxOf (panel.sweepSlider);
              },
              false, "30", [&] { return parameter (ParamIds::testSignalSweepRate); }, "30.0"},
-            {"Brightness", [&] { return valueBoxOf (preferences (PreferencePanel::lookTab).brightnessSlider); }, true,
-             "1.5", [&] { return slider (e.getPreferencePanel()->brightnessSlider); }, "1.5"},
-            {"Trans Len", [&] { return valueBoxOf (preferences (PreferencePanel::spectrumTab).transientSlider); },
+            {"Brightness", [&] { return valueBoxOf (preferencesOf (e, PreferencePanel::lookTab).brightnessSlider); },
+             true, "1.5", [&] { return slider (e.getPreferencePanel()->brightnessSlider); }, "1.5"},
+            {"Trans Len", [&] { return valueBoxOf (preferencesOf (e, PreferencePanel::spectrumTab).transientSlider); },
              false, "2.5", [&] { return parameter (ParamIds::transientLength); }, "2.5"},
-            {"Min dB", [&] { return valueBoxOf (preferences (PreferencePanel::spectrumTab).minDbSlider); }, true, "-90",
-             [&] { return slider (e.getPreferencePanel()->minDbSlider); }, "-90.0"},
-            {"Max Hz", [&] { return valueBoxOf (preferences (PreferencePanel::spectrumTab).maxFrequencySlider); },
+            {"Min dB", [&] { return valueBoxOf (preferencesOf (e, PreferencePanel::spectrumTab).minDbSlider); }, true,
+             "-90", [&] { return slider (e.getPreferencePanel()->minDbSlider); }, "-90.0"},
+            {"Max Hz", [&] { return valueBoxOf (preferencesOf (e, PreferencePanel::spectrumTab).maxFrequencySlider); },
              false, "16000", [&] { return slider (e.getPreferencePanel()->maxFrequencySlider); }, "16000.0"},
             {"Reference line dB",
-             [&] { return valueBoxOf (preferences (PreferencePanel::refLinesTab).refLineSliders[0]); }, true, "-20",
-             [&] { return juce::String (lines.getLineAnchorDb (0), 1); }, "-20.0"},
+             [&] { return valueBoxOf (preferencesOf (e, PreferencePanel::refLinesTab).refLineSliders[0]); }, true,
+             "-20", [&] { return juce::String (lines.getLineAnchorDb (0), 1); }, "-20.0"},
             // Plain text fields, where the typed text goes after the label's.
-            {"Reference line label", [&] { return &preferences (PreferencePanel::refLinesTab).refLineLabelEditors[0]; },
-             true, "250", [&] { return lines.getLineLabel (0).getLastCharacters (3); }, "250"},
+            {"Reference line label",
+             [&] { return &preferencesOf (e, PreferencePanel::refLinesTab).refLineLabelEditors[0]; }, true, "250",
+             [&] { return lines.getLineLabel (0).getLastCharacters (3); }, "250"},
             {"Another reference line label",
-             [&] { return &preferences (PreferencePanel::refLinesTab).refLineLabelEditors[1]; }, false, "440",
+             [&] { return &preferencesOf (e, PreferencePanel::refLinesTab).refLineLabelEditors[1]; }, false, "440",
              [&] { return lines.getLineLabel (1).getLastCharacters (3); }, "440"},
         };
 
@@ -291,7 +305,7 @@ namespace
             ASSERT_NE (field, nullptr) << c.name;
             ASSERT_NE (c.read(), c.expected) << c.name << ": the typed value is a new one";
             e.grabKeyboardFocus();
-            const auto tracesBefore = traces();
+            const auto tracesBefore = traceStates (e);
             // The pointer off the field, on to the bare corner of its panel; once JUCE has seen it there, it has
             // handled every event before, so the focus changes below are not read against a later state.
             auto* panel = field->getParentComponent();
@@ -336,9 +350,10 @@ namespace
             EXPECT_TRUE (pumpFor ([&] { return c.read() == c.expected; }, 3000))
                 << c.name << ": typed " << c.typed << ", holds " << c.read();
             EXPECT_TRUE (box == nullptr || !box->isBeingEdited()) << c.name << ": Return closed the box";
-            EXPECT_EQ (traces(), tracesBefore) << c.name << ": no key reached the shortcuts";
+            EXPECT_EQ (traceStates (e), tracesBefore) << c.name << ": no key reached the shortcuts";
         }
 
         window.clearContentComponent();
     }
+
 } // namespace
