@@ -1,6 +1,7 @@
 #include "ui/VornalisLookAndFeel.h"
 
 #include "ui/ColourOps.h"
+#include "ui/MenuClickChooser.h"
 #include "ui/MonoFonts.h"
 #include "ui/ThemeColours.h"
 
@@ -98,6 +99,11 @@ void VornalisLookAndFeel::applyThemeColours()
     setColour (juce::FileBrowserComponent::filenameBoxTextColourId, text);
     setColour (juce::ColourSelector::backgroundColourId, surface);
     setColour (juce::ColourSelector::labelTextColourId, text);
+}
+
+void VornalisLookAndFeel::preparePopupMenuWindow (juce::Component& newWindow)
+{
+    MenuClickChooser::watch (newWindow);
 }
 
 juce::Typeface::Ptr VornalisLookAndFeel::getTypefaceForFont (const juce::Font& font)

@@ -59,6 +59,9 @@ public:
     void drawCallOutBoxBackground (juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
                                    juce::Image& cachedImage) override;
 
+    /** A click on a menu item chooses it also in the menu's first moments (MenuClickChooser). */
+    void preparePopupMenuWindow (juce::Component& newWindow) override;
+
     /** The typeface choice with the embedded face given, so the fallback can be exercised while
         the resource is present. A null embedded face takes the installed monospace family.
     */

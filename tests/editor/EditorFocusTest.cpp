@@ -4,6 +4,7 @@
 #include "engine/ParameterLayout.h"
 #include "support/XTestInput.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -73,6 +74,32 @@ namespace
                 { return input.getClientOrigin (*window.getPeer()) == topLeft && window.getPosition() == topLeft; }));
             input.moveTo (window.getScreenBounds().getCentre());
             ASSERT_TRUE (pumpFor ([&] { return window.hasKeyboardFocus (true); }));
+        }
+
+        /** The item with this text in the popup menu on the screen; nullptr while none shows it. */
+        static juce::Component* menuItem (const juce::String& text)
+        {
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* menu = desktop.getComponent (i); menu->isShowing() && menu->getName() == "menu")
+                    for (auto* item : menu->getChildren())
+                        if (auto* handler = item->getAccessibilityHandler();
+                            handler != nullptr && handler->getTitle() == text)
+                            return item;
+
+            return nullptr;
+        }
+
+        static bool isAnyMenuShowing()
+        {
+            auto& desktop = juce::Desktop::getInstance();
+
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (desktop.getComponent (i)->getName() == "menu")
+                    return true;
+
+            return false;
         }
 
         /** The test-signal panel, opened when it is not. */
@@ -351,6 +378,83 @@ namespace
                 << c.name << ": typed " << c.typed << ", holds " << c.read();
             EXPECT_TRUE (box == nullptr || !box->isBeingEdited()) << c.name << ": Return closed the box";
             EXPECT_EQ (traceStates (e), tracesBefore) << c.name << ": no key reached the shortcuts";
+        }
+
+        window.clearContentComponent();
+    }
+
+    // A click on an item of a popup menu chooses it and closes the menu also when made as soon as the menu
+    // shows; the value box clicked next (the Type list lies over the Level box) then takes the typed value.
+    TEST_F (EditorFocusTest, ValueBoxClickedAfterAChoiceInAPopupMenuTakesTheTypedValue)
+    {
+        auto& e = openEditor();
+        juce::DocumentWindow window ("Vornalis", juce::Colours::black, juce::DocumentWindow::closeButton);
+        showInWindow (window, e);
+
+        // The panel's backdrop covers the header's pills.
+        const auto withoutPanel = [&e] (juce::Component& pill) -> juce::Component&
+        {
+            if (e.getCalibrationPanel() != nullptr)
+                e.toggleCalibrationPanel();
+
+            return pill;
+        };
+        const auto parameter = [this] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
+
+        struct Case
+        {
+            const char* name;
+            std::function<juce::Component&()> opener;
+            const char* item;
+            std::function<bool()> chosen;
+            std::function<juce::Slider&()> slider;
+            const char* parameter;
+            float value;
+        };
+
+        const Case cases[]{
+            {"the Type list", [&]() -> juce::Component& { return calibrationOf (e).typeBox; }, "Pink Noise",
+             [&] { return calibrationOf (e).typeBox.getText() == "Pink Noise"; },
+             [&]() -> juce::Slider& { return calibrationOf (e).levelSlider; }, ParamIds::testSignalLevelDb, -20.0f},
+            {"the Type list again", [&]() -> juce::Component& { return calibrationOf (e).typeBox; }, "White Noise",
+             [&] { return calibrationOf (e).typeBox.getText() == "White Noise"; },
+             [&]() -> juce::Slider& { return calibrationOf (e).levelSlider; }, ParamIds::testSignalLevelDb, -30.0f},
+            {"the help menu", [&]() -> juce::Component& { return withoutPanel (e.headerBar->getHelpPill()); },
+             "Test Signal...", [&] { return e.getCalibrationPanel() != nullptr; },
+             [&]() -> juce::Slider& { return calibrationOf (e).freqSlider; }, ParamIds::testSignalFreq, 300.0f},
+            {"the preset menu", [&]() -> juce::Component& { return withoutPanel (e.headerBar->getPresetPill()); },
+             "Init", [&] { return !e.presetManager.isModified(); },
+             [&]() -> juce::Slider& { return calibrationOf (e).levelSlider; }, ParamIds::testSignalLevelDb, -10.0f},
+        };
+
+        // Each round types new values; a click lost on the menu shows in every round.
+        for (int round = 0; round < 3; ++round)
+        {
+            for (const auto& c : cases)
+            {
+                clickAndWait (c.opener());
+                juce::Component* item = nullptr;
+                ASSERT_TRUE (pumpFor (
+                    [&] { return (item = menuItem (c.item)) != nullptr && input.isViewable (*item->getPeer()); }))
+                    << c.name;
+                input.moveTo (centreOf (*item));
+                ASSERT_TRUE (pumpFor ([&] { return item->isMouseOver (true); })) << c.name;
+                input.pressButton();
+                input.releaseButton();
+                EXPECT_TRUE (pumpFor ([&] { return !isAnyMenuShowing() && c.chosen(); }, 3000))
+                    << c.name << ", round " << round << ": the click chose " << c.item;
+
+                const auto value = c.value - (float) round;
+                input.click (centreOf (*valueBoxOf (c.slider())));
+                input.type (juce::String (juce::roundToInt (value)));
+                input.tap ("Return");
+                EXPECT_TRUE (pumpFor ([&] { return std::abs (parameter (c.parameter) - value) < 0.01f; }, 3000))
+                    << c.name << ", round " << round << ": typed " << value << ", holds " << parameter (c.parameter);
+                EXPECT_FALSE (isAnyMenuShowing()) << c.name << ", round " << round << ": Return opened a list";
+
+                juce::PopupMenu::dismissAllActiveMenus();
+                ASSERT_TRUE (pumpFor ([] { return !isAnyMenuShowing(); })) << c.name;
+            }
         }
 
         window.clearContentComponent();
