@@ -1,5 +1,6 @@
 #include "editor/VornalisAudioProcessorEditor.h"
 
+#include "editor/FieldTabOrder.h"
 #include "engine/ParameterLayout.h"
 #include "engine/PluginState.h"
 #include "services/AnalyticsEvent.h"
@@ -1076,7 +1077,11 @@ bool VornalisAudioProcessorEditor::keyPressed (const juce::KeyPress& key, juce::
     if (isHeardAlready (originatingComponent))
         return false;
 
-    if (shortcuts.captureHook)
+    // What a text field leaves of the keys (Tab, Escape in a reference line's label) is still the
+    // field's: never a shortcut, nor a key for a capture left armed in the Keys tab.
+    auto* field = FieldTabOrder::getFocusedField (*this);
+
+    if (shortcuts.captureHook && field == nullptr)
         return shortcuts.handleKeyPress (key);
 
     const auto mods = key.getModifiers();
@@ -1096,6 +1101,15 @@ bool VornalisAudioProcessorEditor::keyPressed (const juce::KeyPress& key, juce::
         }
     }
 
+    if (field != nullptr)
+    {
+        if (!key.isKeyCode (juce::KeyPress::tabKey))
+            return false;
+
+        moveFocusFromField (*field, !mods.isShiftDown());
+        return true;
+    }
+
     if (!loadKeyboardShortcutsEnabled())
         return false;
 
@@ -1112,6 +1126,13 @@ bool VornalisAudioProcessorEditor::keyStateChanged (bool isKeyDown, juce::Compon
     if (clickFocusKeeper.giveFocusBack() != nullptr)
         return false;
 
+    if (FieldTabOrder::getFocusedField (*this) != nullptr)
+    {
+        // Ctrl held with a key in a text field (Ctrl+C) is kept in step, not taken for a new press.
+        shortcuts.ctrlWasDown = juce::ModifierKeys::currentModifiers.isCtrlDown();
+        return false;
+    }
+
     if (!loadKeyboardShortcutsEnabled())
         return false;
 
@@ -1127,9 +1148,10 @@ void VornalisAudioProcessorEditor::modifierKeysChanged (const juce::ModifierKeys
 
 void VornalisAudioProcessorEditor::handleModifierKeys (const juce::ModifierKeys& modifiers, bool hasFocus)
 {
-    if (!hasFocus)
+    if (!hasFocus || FieldTabOrder::getFocusedField (*this) != nullptr)
     {
-        // Kept in step, so that a press that began elsewhere is not taken for a new one here.
+        // Kept in step, so that a press that began elsewhere or in a text field is not taken for a
+        // new one here.
         shortcuts.ctrlWasDown = modifiers.isCtrlDown();
         return;
     }
@@ -1161,6 +1183,21 @@ void VornalisAudioProcessorEditor::listenToWindowKeys()
 
     if (window != nullptr)
         window->addKeyListener (this);
+}
+
+void VornalisAudioProcessorEditor::moveFocusFromField (juce::TextEditor& field, bool forwards)
+{
+    // Tab stays within the overlay that holds the field; past its last field it leaves the field.
+    juce::Component* overlay = &field;
+
+    while (overlay != this && overlay->getParentComponent() != &contentRoot)
+        overlay = overlay->getParentComponent();
+
+    if (FieldTabOrder::moveFocus (*overlay, field, forwards))
+        return;
+
+    FieldTabOrder::commit (field);
+    takeFocusBack();
 }
 
 bool VornalisAudioProcessorEditor::isHeardAlready (juce::Component* originatingComponent) const

@@ -141,6 +141,9 @@ private:
     void handleModifierKeys (const juce::ModifierKeys& modifiers, bool hasFocus);
     void takeFocusOnFirstShow();
     bool isHeardAlready (juce::Component* originatingComponent) const;
+    /** Tab in a text field or value box: to the next field (backwards: the previous) of its overlay,
+        or, past the last, the field's value taken and the focus back to the editor. */
+    void moveFocusFromField (juce::TextEditor& field, bool forwards);
     void takeFocusBack();
     void listenToWindowKeys();
     /** A restore replaced the processor's "Display" tree: show it (message thread). */

@@ -1,6 +1,7 @@
 // Keys and clicks given through the X server, where the keyboard focus decides who gets them.
 #include "EditorTestSupport.h"
 
+#include "editor/FieldTabOrder.h"
 #include "engine/ParameterLayout.h"
 #include "support/XTestInput.h"
 
@@ -140,7 +141,7 @@ namespace
         XTestInput input;
     };
 
-    TEST_F (EditorFocusTest, KeysTabAssignsEveryKeyIncludingReturnSpaceAndArrows)
+    TEST_F (EditorFocusTest, KeysTabAssignsEveryKeyIncludingReturnSpaceArrowsAndTab)
     {
         auto& e = openEditor();
         showWithFocus (e, e, {0, 0});
@@ -154,8 +155,10 @@ namespace
             int code;
         };
 
-        const Case cases[]{
-            {"Return", juce::KeyPress::returnKey}, {"space", juce::KeyPress::spaceKey}, {"Up", juce::KeyPress::upKey}};
+        const Case cases[]{{"Return", juce::KeyPress::returnKey},
+                           {"space", juce::KeyPress::spaceKey},
+                           {"Up", juce::KeyPress::upKey},
+                           {"Tab", juce::KeyPress::tabKey}};
         int row = 0;
 
         for (const auto& c : cases)
@@ -460,4 +463,129 @@ namespace
         window.clearContentComponent();
     }
 
+    // What a text field or a value box leaves of the keys reaches the editor's key listener; none of them is a
+    // shortcut there (Tab is "Cycle Mode", Ctrl flips the reference). Tab takes the typed value and moves to the
+    // next field of the panel, past the last one it leaves the field; Shift+Tab goes back.
+    TEST_F (EditorFocusTest, NoKeyTypedIntoAFieldFiresAShortcutAndTabMovesToTheNextField)
+    {
+        auto& e = openEditor();
+        juce::DocumentWindow window ("Vornalis", juce::Colours::black, juce::DocumentWindow::closeButton);
+        showInWindow (window, e);
+        processor.sidechainPresent = true;
+        e.runTimerTick(); // the sidechain poll: a press of Ctrl flips the reference
+
+        const auto freqBox = [&] { return valueBoxOf (calibrationOf (e).freqSlider); };
+        const auto levelBox = [&] { return valueBoxOf (calibrationOf (e).levelSlider); };
+        const auto labelField = [&] (size_t line) -> juce::Component*
+        { return &preferencesOf (e, PreferencePanel::refLinesTab).refLineLabelEditors[line]; };
+        const auto value = [this] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
+        const auto isFreq = [&] (float v) { return std::abs (value (ParamIds::testSignalFreq) - v) < 0.01f; };
+        const auto isLevel = [&] (float v) { return std::abs (value (ParamIds::testSignalLevelDb) - v) < 0.01f; };
+        const auto label = [&e] (int line)
+        { return static_cast<IReferenceLineSettings&> (e.spectrum).getLineLabel (line); };
+        // Where the focus went from the field: into another field (a value box opens), or back to the editor.
+        const auto opened = [] (juce::Label* box)
+        { return box->isBeingEdited() && box->getCurrentTextEditor()->hasKeyboardFocus (false); };
+        const auto closed = [] (juce::Component* box) { return !static_cast<juce::Label*> (box)->isBeingEdited(); };
+        const auto movedOn = [&e] (juce::Component* field)
+        { return FieldTabOrder::getFocusedField (e) != nullptr && !field->hasKeyboardFocus (true); };
+        const auto left = [&e] (juce::Component* field)
+        {
+            return FieldTabOrder::getFocusedField (e) == nullptr && e.hasKeyboardFocus (false) &&
+                   !field->hasKeyboardFocus (true);
+        };
+        const auto tab = [this] { input.tap ("Tab"); };
+        const auto shiftTab = [this]
+        {
+            input.keyDown ("Shift_L");
+            input.tap ("Tab");
+            input.keyUp ("Shift_L");
+        };
+        float levelBefore = 0.0f;
+
+        struct Case
+        {
+            const char* name;
+            std::function<juce::Component*()> field;
+            const char* typed;
+            std::function<void()> keys;
+            std::function<bool (juce::Component* field)> done;
+        };
+
+        const Case cases[]{
+            {"Tab in the Freq box", freqBox, "250", tab,
+             [&] (auto*) { return isFreq (250.0f) && opened (levelBox()); }},
+            // The Sweep box is off for a sine.
+            {"Tab in the panel's last value box", levelBox, "-12", tab,
+             [&] (auto* box) { return isLevel (-12.0f) && left (box); }},
+            {"Shift+Tab in the Level box", levelBox, "-30", shiftTab,
+             [&] (auto*) { return isLevel (-30.0f) && opened (freqBox()); }},
+            {"Shift+Tab in the panel's first value box", freqBox, "300", shiftTab,
+             [&] (auto* box) { return isFreq (300.0f) && left (box); }},
+            {"Escape in a value box", levelBox, "-40", [this] { input.tap ("Escape"); },
+             [&] (auto* box) { return closed (box) && isLevel (levelBefore) && e.getCalibrationPanel() != nullptr; }},
+            {"the arrow keys in a value box", freqBox, "70",
+             [this]
+             {
+                 for (auto* key : {"Left", "5", "Up", "1", "Down", "Left", "Right", "Return"})
+                     input.tap (key);
+             },
+             [&] (auto* box) { return closed (box) && isFreq (1750.0f); }},
+            {"Ctrl in a value box", freqBox, "",
+             [this]
+             {
+                 // JUCE hands a lone Ctrl on with the mouse move it sends after it: held until a move is seen.
+                 input.keyDown ("Control_L");
+                 const auto nudged = juce::Desktop::getMousePosition() - juce::Point<int> (2, 0);
+                 input.moveTo (nudged);
+                 pumpFor (
+                     [&] {
+                         return juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().roundToInt() ==
+                                nudged;
+                     });
+                 input.keyUp ("Control_L");
+                 input.tap ("Escape");
+             },
+             closed},
+            {"Tab in a reference line's label field", [&] { return labelField (1); }, "x", tab,
+             [&] (auto* field) { return label (1).endsWith ("x") && movedOn (field); }},
+            {"Shift+Tab in a reference line's label field", [&] { return labelField (2); }, "y", shiftTab,
+             [&] (auto* field) { return label (2).endsWith ("y") && movedOn (field); }},
+            {"Tab in the panel's last label field", [&] { return labelField (3); }, "z", tab,
+             [&] (auto* field) { return label (3).endsWith ("z") && left (field); }},
+        };
+
+        for (const auto& c : cases)
+        {
+            auto* field = c.field();
+            const auto mode = e.footerBar.channelModePill.getSelectedIndex();
+            const auto traces = traceStates (e);
+            const auto reference = processor.referenceListen.load();
+            levelBefore = value (ParamIds::testSignalLevelDb);
+
+            // Near the right end, past any text: the caret goes after a label's text; a value box selects all.
+            const auto bounds = field->getScreenBounds();
+            input.moveTo ({bounds.getRight() - 6, bounds.getCentreY()});
+            ASSERT_TRUE (pumpFor ([&] { return field->isMouseOver (true); })) << c.name;
+            input.pressButton();
+            input.releaseButton();
+            ASSERT_TRUE (pumpFor ([&] { return FieldTabOrder::getFocusedField (e) != nullptr; })) << c.name;
+
+            input.type (c.typed);
+            c.keys();
+            EXPECT_TRUE (pumpFor ([&] { return c.done (field); }, 3000)) << c.name;
+            EXPECT_EQ (e.footerBar.channelModePill.getSelectedIndex(), mode) << c.name << ": the channel mode stays";
+            EXPECT_EQ (traceStates (e), traces) << c.name << ": the traces stay";
+            EXPECT_EQ (processor.referenceListen.load(), reference) << c.name << ": the reference stays";
+
+            // No field stays open for the next row.
+            if (auto* open = FieldTabOrder::getFocusedField (e))
+                FieldTabOrder::commit (*open);
+
+            e.grabKeyboardFocus();
+            ASSERT_TRUE (pumpFor ([&] { return e.hasKeyboardFocus (false); })) << c.name;
+        }
+
+        window.clearContentComponent();
+    }
 } // namespace
