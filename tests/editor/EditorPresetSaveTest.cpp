@@ -1,5 +1,7 @@
 #include "EditorTestSupport.h"
 
+#include "support/DisplayLock.h"
+
 namespace
 {
     // A name the save dialog cannot save is refused before anything is written, with a warning that
@@ -19,6 +21,7 @@ namespace
             {juce::String::repeatedString ("a", 243), "at most 50 characters, and this one has 243"},
         };
 
+        const DisplayLock displayLock; // each warning is a window of its own, which takes the keyboard focus
         auto& e = openEditor();
         auto* modal = juce::ModalComponentManager::getInstance();
         const auto folder = e.presetManager.getPresetFolder();

@@ -2,6 +2,7 @@
 
 #include "editor/CalibrationPanel.h"
 #include "editor/PreferencePanel.h"
+#include "support/DisplayLock.h"
 #include "tools/GalleryRegistry.h"
 #include "ui/ControlTestSupport.h"
 #include "ui/ThemeColours.h"
@@ -207,6 +208,9 @@ namespace
             EXPECT_TRUE (pumpUntil ([modal] { return modal->getNumModalComponents() == 0; }));
             EditorTest::TearDown();
         }
+
+        // The save dialog is a window of its own, which takes the keyboard focus.
+        DisplayLock displayLock;
 
         struct Picture
         {

@@ -3,6 +3,7 @@
 
 #include "engine/PluginState.h"
 #include "services/LoopbackHttpServer.h"
+#include "support/DisplayLock.h"
 
 #include <thread>
 
@@ -362,6 +363,7 @@ namespace
 
     TEST_F (EditorEventsTest, FailedPresetSaveIsReportedAndNotTracked)
     {
+        const DisplayLock displayLock; // the warning is a window of its own, which takes the keyboard focus
         auto& e = openEditor();
         auto* modal = juce::ModalComponentManager::getInstance();
 

@@ -272,6 +272,8 @@ namespace
         }
 
         std::shared_ptr<VornalisLnfHolder> lookAndFeel = getSharedLookAndFeel();
+        // The delete confirmation is a window of its own, which takes the keyboard focus.
+        DisplayLock displayLock;
         VornalisAudioProcessor processor;
         std::unique_ptr<PresetManager> manager;
         std::unique_ptr<HeaderBar> bar;

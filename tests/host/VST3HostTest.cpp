@@ -1,3 +1,5 @@
+#include "../support/DisplayLock.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -238,6 +240,9 @@ TEST (VST3Host, OpensAndClosesItsEditorWhileProcessing)
             plugin->processBlock (buffer, midi);
         }
     };
+
+    // The editor's window could take the keyboard focus from a test typing into its own.
+    const DisplayLock displayLock;
 
     for (int round = 0; round < 2; ++round)
     {

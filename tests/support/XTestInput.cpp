@@ -11,13 +11,6 @@ namespace
         return static_cast<Display*> (d);
     }
 
-    juce::String displayLockName()
-    {
-        // The same name as the other desktop tests' lock (ControlTestSupport.h).
-        return "vornalis-test-desktop-" + juce::String (juce::SystemStats::getEnvironmentVariable ("DISPLAY", "none"))
-                                              .retainCharacters ("0123456789");
-    }
-
     Window windowOf (const juce::ComponentPeer& peer)
     {
         return (Window) (juce::pointer_sized_uint) peer.getNativeHandle();
@@ -25,9 +18,7 @@ namespace
 } // namespace
 
 XTestInput::XTestInput()
-    : displayLock (displayLockName())
 {
-    locked = displayLock.enter (60000);
     auto* d = XOpenDisplay (nullptr);
 
     if (d == nullptr)
@@ -48,9 +39,6 @@ XTestInput::~XTestInput()
 {
     if (display != nullptr)
         XCloseDisplay (asDisplay (display));
-
-    if (locked)
-        displayLock.exit();
 }
 
 void XTestInput::flush()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/DisplayLock.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
@@ -17,7 +19,7 @@ public:
     ~XTestInput();
 
     /** False without a display, without XTest, or when another test process kept the display. */
-    bool isAvailable() const noexcept { return display != nullptr && locked; }
+    bool isAvailable() const noexcept { return display != nullptr && displayLock.isHeld(); }
 
     void moveTo (juce::Point<int> screenPosition);
     void click (juce::Point<int> screenPosition);
@@ -62,9 +64,8 @@ public:
 private:
     void flush();
 
+    DisplayLock displayLock;
     void* display = nullptr;
-    juce::InterProcessLock displayLock;
-    bool locked = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XTestInput)
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/DisplayLock.h"
 #include "ui/ColourOps.h"
 #include "ui/ThemeColours.h"
 
@@ -224,12 +225,10 @@ namespace controltest
     public:
         DesktopHost (juce::Component& c, int width, int height)
             : component (c)
-            , displayLock (desktopLockName())
         {
             // Test processes run in parallel on one display: they take turns with the pointer and
             // the input focus, and each keeps its windows in its own part of the screen.
-            locked = displayLock.enter (60000);
-            if (!locked)
+            if (!displayLock.isHeld())
                 ADD_FAILURE() << "another test process held the display for a minute";
             const auto slot = (int) (getpid() % 32);
             component.setBounds (40 + (slot % 8) * 230, 40 + (slot / 8) * 230, width, height);
@@ -259,8 +258,6 @@ namespace controltest
 
             component.removeFromDesktop();
             juce::ModifierKeys::currentModifiers = {};
-            if (locked)
-                displayLock.exit();
         }
 
         void detach() { peer = nullptr; }
@@ -300,18 +297,10 @@ namespace controltest
                                     eventTimeMs);
         }
 
-        static juce::String desktopLockName()
-        {
-            return "vornalis-test-desktop-" +
-                   juce::String (juce::SystemStats::getEnvironmentVariable ("DISPLAY", "none"))
-                       .retainCharacters ("0123456789");
-        }
-
+        DisplayLock displayLock;
         juce::Component& component;
-        juce::InterProcessLock displayLock;
         juce::ComponentPeer* peer = nullptr;
         bool mapped = false;
-        bool locked = false;
         inline static juce::int64 eventTimeMs = juce::Time::currentTimeMillis();
     };
 
