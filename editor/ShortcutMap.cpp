@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace
 {
@@ -53,24 +54,18 @@ int ShortcutMap::normaliseKeyCode (int keyCode) noexcept
 
 juce::String ShortcutMap::getKeyName (int code)
 {
-    if (code == juce::KeyPress::backspaceKey)
-        return "Bksp";
-    if (code == juce::KeyPress::tabKey)
-        return "Tab";
-    if (code == juce::KeyPress::returnKey)
-        return "Return";
-    if (code == juce::KeyPress::spaceKey)
-        return "Space";
-    if (code == juce::KeyPress::deleteKey)
-        return "Del";
-    if (code == juce::KeyPress::upKey)
-        return "Up";
-    if (code == juce::KeyPress::downKey)
-        return "Down";
-    if (code == juce::KeyPress::leftKey)
-        return "Left";
-    if (code == juce::KeyPress::rightKey)
-        return "Right";
+    // JUCE's key codes are constants defined at run time, so the table is built on first use.
+    static const std::pair<int, const char*> namedKeys[]{
+        {juce::KeyPress::backspaceKey, "Bksp"}, {juce::KeyPress::tabKey, "Tab"},
+        {juce::KeyPress::returnKey, "Return"},  {juce::KeyPress::spaceKey, "Space"},
+        {juce::KeyPress::deleteKey, "Del"},     {juce::KeyPress::upKey, "Up"},
+        {juce::KeyPress::downKey, "Down"},      {juce::KeyPress::leftKey, "Left"},
+        {juce::KeyPress::rightKey, "Right"}};
+
+    for (const auto& [namedCode, name] : namedKeys)
+        if (code == namedCode)
+            return name;
+
     if (code >= 33 && code <= 126)
         return juce::String::charToString ((juce::juce_wchar) code).toUpperCase();
 

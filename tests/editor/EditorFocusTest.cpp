@@ -103,39 +103,10 @@ namespace
             return false;
         }
 
-        /** The test-signal panel, opened when it is not. */
-        static CalibrationPanel& calibrationOf (VornalisAudioProcessorEditor& e)
-        {
-            if (e.getCalibrationPanel() == nullptr)
-                e.toggleCalibrationPanel();
-
-            return *e.getCalibrationPanel();
-        }
-
-        /** The preference panel on the tab, opened when it is not. */
-        static PreferencePanel& preferencesOf (VornalisAudioProcessorEditor& e, int tab)
-        {
-            if (e.getPreferencePanel() == nullptr)
-                e.togglePreferencePanel();
-
-            e.getPreferencePanel()->showTab (tab);
-            return *e.getPreferencePanel();
-        }
-
         /** Whether the two traces show; the digit keys '1' and '2' flip them. */
         static std::pair<bool, bool> traceStates (VornalisAudioProcessorEditor& e)
         {
             return {e.footerBar.primaryPill.getToggleState(), e.footerBar.secondaryPill.getToggleState()};
-        }
-
-        /** The slider's text box, where a click opens its text field; nullptr if it has none. */
-        static juce::Label* valueBoxOf (juce::Slider& slider)
-        {
-            for (auto* child : slider.getChildren())
-                if (auto* box = dynamic_cast<juce::Label*> (child))
-                    return box;
-
-            return nullptr;
         }
 
         XTestInput input;
@@ -309,23 +280,23 @@ namespace
                  return valueBoxOf (panel.sweepSlider);
              },
              false, "30", [&] { return parameter (ParamIds::testSignalSweepRate); }, "30.0"},
-            {"Brightness", [&] { return valueBoxOf (preferencesOf (e, PreferencePanel::lookTab).brightnessSlider); },
+            {"Brightness", [&] { return valueBoxOf (preferencesOn (e, PreferencePanel::lookTab).brightnessSlider); },
              true, "1.5", [&] { return slider (e.getPreferencePanel()->brightnessSlider); }, "1.5"},
-            {"Trans Len", [&] { return valueBoxOf (preferencesOf (e, PreferencePanel::spectrumTab).transientSlider); },
+            {"Trans Len", [&] { return valueBoxOf (preferencesOn (e, PreferencePanel::spectrumTab).transientSlider); },
              false, "2.5", [&] { return parameter (ParamIds::transientLength); }, "2.5"},
-            {"Min dB", [&] { return valueBoxOf (preferencesOf (e, PreferencePanel::spectrumTab).minDbSlider); }, true,
+            {"Min dB", [&] { return valueBoxOf (preferencesOn (e, PreferencePanel::spectrumTab).minDbSlider); }, true,
              "-90", [&] { return slider (e.getPreferencePanel()->minDbSlider); }, "-90.0"},
-            {"Max Hz", [&] { return valueBoxOf (preferencesOf (e, PreferencePanel::spectrumTab).maxFrequencySlider); },
+            {"Max Hz", [&] { return valueBoxOf (preferencesOn (e, PreferencePanel::spectrumTab).maxFrequencySlider); },
              false, "16000", [&] { return slider (e.getPreferencePanel()->maxFrequencySlider); }, "16000.0"},
             {"Reference line dB",
-             [&] { return valueBoxOf (preferencesOf (e, PreferencePanel::refLinesTab).refLineSliders[0]); }, true,
+             [&] { return valueBoxOf (preferencesOn (e, PreferencePanel::refLinesTab).refLineSliders[0]); }, true,
              "-20", [&] { return juce::String (lines.getLineAnchorDb (0), 1); }, "-20.0"},
             // Plain text fields, where the typed text goes after the label's.
             {"Reference line label",
-             [&] { return &preferencesOf (e, PreferencePanel::refLinesTab).refLineLabelEditors[0]; }, true, "250",
+             [&] { return &preferencesOn (e, PreferencePanel::refLinesTab).refLineLabelEditors[0]; }, true, "250",
              [&] { return lines.getLineLabel (0).getLastCharacters (3); }, "250"},
             {"Another reference line label",
-             [&] { return &preferencesOf (e, PreferencePanel::refLinesTab).refLineLabelEditors[1]; }, false, "440",
+             [&] { return &preferencesOn (e, PreferencePanel::refLinesTab).refLineLabelEditors[1]; }, false, "440",
              [&] { return lines.getLineLabel (1).getLastCharacters (3); }, "440"},
         };
 
@@ -477,7 +448,7 @@ namespace
         const auto freqBox = [&] { return valueBoxOf (calibrationOf (e).freqSlider); };
         const auto levelBox = [&] { return valueBoxOf (calibrationOf (e).levelSlider); };
         const auto labelField = [&] (size_t line) -> juce::Component*
-        { return &preferencesOf (e, PreferencePanel::refLinesTab).refLineLabelEditors[line]; };
+        { return &preferencesOn (e, PreferencePanel::refLinesTab).refLineLabelEditors[line]; };
         const auto value = [this] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
         const auto isFreq = [&] (float v) { return std::abs (value (ParamIds::testSignalFreq) - v) < 0.01f; };
         const auto isLevel = [&] (float v) { return std::abs (value (ParamIds::testSignalLevelDb) - v) < 0.01f; };

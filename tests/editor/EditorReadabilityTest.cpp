@@ -118,23 +118,13 @@ namespace
     /** Opens a slider's value box for typing, as a click on it does. */
     juce::TextEditor* editValueBox (juce::Slider& slider)
     {
-        for (auto* child : slider.getChildren())
-            if (auto* box = dynamic_cast<juce::Label*> (child))
-            {
-                box->showEditor();
-                return box->getCurrentTextEditor();
-            }
+        auto* box = valueBoxOf (slider);
 
-        return nullptr;
-    }
+        if (box == nullptr)
+            return nullptr;
 
-    PreferencePanel& preferencesOn (VornalisAudioProcessorEditor& e, int tab)
-    {
-        if (e.getPreferencePanel() == nullptr)
-            e.togglePreferencePanel();
-
-        e.getPreferencePanel()->showTab (tab);
-        return *e.getPreferencePanel();
+        box->showEditor();
+        return box->getCurrentTextEditor();
     }
 
     juce::TextEditor* editBrightness (VornalisAudioProcessorEditor& e)
@@ -176,11 +166,7 @@ namespace
 
     const EditedBox editedBoxes[]{
         {"TestSignalFreq", false, &ThemeColours::textStrong,
-         [] (VornalisAudioProcessorEditor& e)
-         {
-             e.toggleCalibrationPanel();
-             return editValueBox (e.getCalibrationPanel()->freqSlider);
-         }},
+         [] (VornalisAudioProcessorEditor& e) { return editValueBox (calibrationOf (e).freqSlider); }},
         {"Brightness", false, &ThemeColours::textStrong, editBrightness},
         {"BrightnessAfterSwitch", true, &ThemeColours::textStrong, editBrightness},
         {"MinDbAfterSwitch", true, &ThemeColours::textStrong,

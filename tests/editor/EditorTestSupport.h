@@ -62,3 +62,32 @@ protected:
     VornalisAudioProcessor processor;
     std::unique_ptr<VornalisAudioProcessorEditor> editor;
 };
+
+/** The preference panel on the tab, opened when it is not. */
+inline PreferencePanel& preferencesOn (VornalisAudioProcessorEditor& e, int tab)
+{
+    if (e.getPreferencePanel() == nullptr)
+        e.togglePreferencePanel();
+
+    e.getPreferencePanel()->showTab (tab);
+    return *e.getPreferencePanel();
+}
+
+/** The test-signal panel, opened when it is not. */
+inline CalibrationPanel& calibrationOf (VornalisAudioProcessorEditor& e)
+{
+    if (e.getCalibrationPanel() == nullptr)
+        e.toggleCalibrationPanel();
+
+    return *e.getCalibrationPanel();
+}
+
+/** The slider's value box, where a click opens its text field; nullptr if it has none. */
+inline juce::Label* valueBoxOf (juce::Slider& slider)
+{
+    for (auto* child : slider.getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            return box;
+
+    return nullptr;
+}
