@@ -72,6 +72,20 @@ namespace
     {
         return ThemeColours::surface.brighter (0.15f);
     }
+
+    juce::StringPairArray readStoredValues()
+    {
+        auto file = openSettings();
+        return file != nullptr ? file->getAllProperties() : juce::StringPairArray();
+    }
+
+    std::optional<juce::String> storedValueOf (const juce::StringPairArray& values, const juce::String& key)
+    {
+        if (values.containsKey (key))
+            return values[key];
+
+        return std::nullopt;
+    }
 } // namespace
 
 void PreferencePanel::KeyButton::paintButton (juce::Graphics& g, bool highlighted, bool)
@@ -184,8 +198,7 @@ void PreferencePanel::buildLookTab()
     scaleBox.setSelectedId (itemIdForScale (loadUiScale (1.0f)), juce::dontSendNotification);
     scaleBox.onChange = [this]
     {
-        if (beforeReset.has_value())
-            beforeReset->uiScale.reset();
+        keepAfterReset (&BeforeReset::uiScale, SettingsKeys::uiScale);
 
         setUiScale (scaleForItemId (scaleBox.getSelectedId()));
     };
@@ -230,8 +243,7 @@ void PreferencePanel::buildLookTab()
     setUpSlider (brightnessSlider, 0.0, 2.0, 0.01, 50, 20, {}, settings.getBrightness());
     brightnessSlider.onValueChange = [this]
     {
-        if (beforeReset.has_value())
-            beforeReset->brightness.reset();
+        keepAfterReset (&BeforeReset::brightness, SettingsKeys::displayBrightness);
 
         setBrightness ((float) brightnessSlider.getValue());
     };
@@ -341,8 +353,7 @@ void PreferencePanel::buildSystemTab()
     analyticsBox.setSelectedId (getAnalyticsConsent() ? 2 : 1, juce::dontSendNotification);
     analyticsBox.onChange = [this]
     {
-        if (beforeReset.has_value())
-            beforeReset->analyticsConsent.reset();
+        keepAfterReset (&BeforeReset::analyticsConsent, SettingsKeys::analyticsConsent);
 
         setAnalyticsChoice (analyticsBox.getSelectedId() == 2);
     };
@@ -352,8 +363,7 @@ void PreferencePanel::buildSystemTab()
     shortcutsBox.setSelectedId (loadKeyboardShortcutsEnabled() ? 2 : 1, juce::dontSendNotification);
     shortcutsBox.onChange = [this]
     {
-        if (beforeReset.has_value())
-            beforeReset->shortcutsEnabled.reset();
+        keepAfterReset (&BeforeReset::shortcutsEnabled, SettingsKeys::keyboardShortcutsEnabled);
 
         setShortcutsChoice (shortcutsBox.getSelectedId() == 2);
     };
@@ -614,12 +624,62 @@ void PreferencePanel::rememberWhatResetOverwrites()
         before.shortcutsEnabled = loadKeyboardShortcutsEnabled();
 }
 
-void PreferencePanel::undoReset (const BeforeReset& before)
+void PreferencePanel::rememberWhatResetWrote (const juce::StringPairArray& fileBefore)
 {
-    // The revert has put the snapshot back on the screen; the file gets it too, as Save would
-    // write it, so the next start shows what the panel showed when it opened.
-    saveSpectrumSettings (settings);
-    saveUiTheme (snapshot.theme);
+    const auto fileAfter = readStoredValues();
+    auto keys = fileBefore.getAllKeys();
+    keys.mergeArray (fileAfter.getAllKeys());
+
+    for (const auto& key : keys)
+    {
+        const auto old = storedValueOf (fileBefore, key);
+        const auto written = storedValueOf (fileAfter, key);
+
+        if (old == written)
+            continue;
+
+        // A key an earlier Reset changed keeps the value from before that one.
+        beforeReset->storedBefore.emplace (key, old);
+        beforeReset->writtenByReset[key] = written;
+    }
+}
+
+template <typename Value>
+void PreferencePanel::keepAfterReset (std::optional<Value> BeforeReset::*value, const char* settingsKey)
+{
+    if (!beforeReset.has_value())
+        return;
+
+    (*beforeReset.*value).reset();
+    beforeReset->storedBefore.erase (settingsKey);
+    beforeReset->writtenByReset.erase (settingsKey);
+}
+
+std::map<juce::String, PreferencePanel::StoredValue> PreferencePanel::valuesBeforeReset() const
+{
+    std::map<juce::String, StoredValue> result;
+
+    if (!beforeReset.has_value())
+        return result;
+
+    const auto now = readStoredValues();
+
+    for (const auto& [key, old] : beforeReset->storedBefore)
+    {
+        // The revert writes split view as the snapshot has it, on the screen and in the file.
+        if (key == SettingsKeys::splitView)
+            continue;
+
+        if (storedValueOf (now, key) == beforeReset->writtenByReset.at (key))
+            result[key] = old;
+    }
+
+    return result;
+}
+
+void PreferencePanel::undoReset (const BeforeReset& before, const std::map<juce::String, StoredValue>& fileBefore)
+{
+    // The revert has put the snapshot back on the screen; what the Reset wrote at once goes back too.
     useKeyCodes (before.keyCodes);
 
     if (before.uiScale.has_value())
@@ -633,6 +693,20 @@ void PreferencePanel::undoReset (const BeforeReset& before)
 
     if (before.shortcutsEnabled.has_value())
         setShortcutsChoice (*before.shortcutsEnabled);
+
+    // The file as it was, value for value: the stored spectrum group, not this instance's (its FFT
+    // size may come from a project), and a key that was absent is absent again.
+    useSettings (
+        [&fileBefore] (juce::PropertiesFile& s)
+        {
+            for (const auto& [key, value] : fileBefore)
+            {
+                if (value.has_value())
+                    s.setValue (key, *value);
+                else
+                    s.removeValue (key);
+            }
+        });
 }
 
 void PreferencePanel::cancel()
@@ -663,6 +737,8 @@ void PreferencePanel::save()
 
 void PreferencePanel::revertToSnapshot()
 {
+    // Read before this revert writes anything: which of the Reset's values still stand.
+    const auto fileBeforeReset = valuesBeforeReset();
     const auto& s = snapshot;
     settings.setDbRange (s.minDb, s.maxDb);
     settings.setFrequencyRange (s.minFrequency, s.maxFrequency);
@@ -720,7 +796,7 @@ void PreferencePanel::revertToSnapshot()
 
     if (beforeReset.has_value())
     {
-        undoReset (*beforeReset);
+        undoReset (*beforeReset, fileBeforeReset);
         beforeReset.reset();
     }
 
@@ -733,6 +809,7 @@ void PreferencePanel::revertToSnapshot()
 void PreferencePanel::resetToDefaults()
 {
     stopKeyCapture();
+    const auto fileBefore = readStoredValues();
     rememberWhatResetOverwrites();
 
     settings.setDbRange (-70.0f, 3.0f);
@@ -804,6 +881,7 @@ void PreferencePanel::resetToDefaults()
     setBrightness (1.0f);
     saveSpectrumSettings (settings);
     saveUiTheme (ThemeColours::currentTheme);
+    rememberWhatResetWrote (fileBefore);
 }
 
 void PreferencePanel::setShortcutMap (ShortcutMap* map)

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -177,13 +178,20 @@ public:
 private:
     std::function<void()> onThemeChanged;
 
-    // What a Reset overwrote beyond the snapshot, for Cancel to write back. A value the user sets
+    // A settings-file value as stored, or none where the key is absent.
+    using StoredValue = std::optional<juce::String>;
+
+    // What a Reset overwrote beyond the snapshot, for Cancel to give back. A value the user sets
     // after the Reset is theirs and is forgotten here, so Cancel keeps it.
     struct BeforeReset
     {
         int keyCodes[numKeys];
         std::optional<float> uiScale, brightness;
         std::optional<bool> analyticsConsent, shortcutsEnabled;
+        // Each settings key a Reset changed: as the file held it before the first Reset that changed
+        // it, and as the last Reset left it. Cancel puts back the first where the file still holds
+        // the second, so a value written since (by the user, or another instance) stays.
+        std::map<juce::String, StoredValue> storedBefore, writtenByReset;
     };
 
     std::optional<BeforeReset> beforeReset;
@@ -203,7 +211,12 @@ private:
     void setShortcutsChoice (bool enabled);
     void useKeyCodes (const int (&codes)[numKeys]);
     void rememberWhatResetOverwrites();
-    void undoReset (const BeforeReset& before);
+    void rememberWhatResetWrote (const juce::StringPairArray& fileBefore);
+    /** The user set a value that is written at once after a Reset: Cancel keeps it. */
+    template <typename Value> void keepAfterReset (std::optional<Value> BeforeReset::*value, const char* settingsKey);
+    /** The stored values to give back after a Reset: where the file still holds what it wrote. */
+    std::map<juce::String, StoredValue> valuesBeforeReset() const;
+    void undoReset (const BeforeReset& before, const std::map<juce::String, StoredValue>& fileBefore);
     void showKeyCodes();
     juce::Array<juce::Component*> getTabComponents (int tab);
 

@@ -277,6 +277,16 @@ VornalisAudioProcessorEditor::~VornalisAudioProcessorEditor()
     if (auto* window = keyWindow.getComponent())
         window->removeKeyListener (this);
 
+    // Settings left open when the editor closes are cancelled, as every closing without Save is:
+    // after a Reset the settings file gets back what it held. The window is going, so the panel
+    // neither rescales the editor nor closes itself through it; it is deleted below.
+    if (preferencePanel != nullptr)
+    {
+        preferencePanel->onClose = nullptr;
+        preferencePanel->onScaleChanged = nullptr;
+        preferencePanel->cancel();
+    }
+
     processorRef.displayState.removeListener (this);
 
     processorRef.updateChecker.setOnCheckComplete ({});
@@ -313,9 +323,6 @@ VornalisAudioProcessorEditor::~VornalisAudioProcessorEditor()
     performanceDisplay.processor = nullptr;
 
     // An open overlay goes now, while everything its callbacks could reach still exists.
-    if (preferencePanel != nullptr)
-        preferencePanel->onClose = nullptr;
-
     preferencePanel.reset();
     calibrationPanel.reset();
     backdrop.reset();

@@ -44,6 +44,33 @@ namespace
         EXPECT_FLOAT_EQ (static_cast<IFftSettings&> (next.spectrum).getSlope(), 3.0f);
     }
 
+    // The standalone's window closed, or a host's editor, with the settings open: a close without Save is a
+    // Cancel, so after a Reset the file holds again what it held, and the next editor shows it.
+    TEST_F (EditorTest, ClosingTheEditorWithTheSettingsOpenAfterAResetGivesTheFileBack)
+    {
+        store (SettingsKeys::uiTheme, ThemeColours::darkTheme);
+        store (SettingsKeys::displayBrightness, 0.42);
+        store ("keyRemap_3", 'Q');
+        store (SettingsKeys::uiScale, 1.25);
+        store (SettingsKeys::splitView, true);
+        openEditor();
+        closeEditor(); // what every editor writes when it closes (its size, the side panels) is stored once
+        const auto before = describeStoredSettings();
+
+        auto& e = openEditor();
+        preferencesOn (e, PreferencePanel::lookTab).resetToDefaults();
+        ASSERT_NE (describeStoredSettings(), before);
+        closeEditor();
+        EXPECT_EQ (describeStoredSettings(), before);
+
+        auto& next = openEditor();
+        EXPECT_EQ (ThemeColours::currentTheme, ThemeColours::darkTheme);
+        EXPECT_FLOAT_EQ (static_cast<ISpectrumDisplaySettings&> (next.spectrum).getBrightness(), 0.42f);
+        EXPECT_EQ (next.shortcuts.keyCodes[3], 'Q');
+        EXPECT_FLOAT_EQ (next.getUiScale(), 1.25f);
+        EXPECT_TRUE (static_cast<IOscilloscopeControls&> (next.oscilloscope).isSplitView());
+    }
+
     TEST_F (EditorTest, ResetGivesTheOscilloscopeTheResetTraceColoursAtOnce)
     {
         auto& e = openEditor();

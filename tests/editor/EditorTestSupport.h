@@ -63,6 +63,19 @@ protected:
     std::unique_ptr<VornalisAudioProcessorEditor> editor;
 };
 
+/** Every key of the settings file with its stored text, a line each in key order. */
+inline juce::String describeStoredSettings()
+{
+    const auto values = openSettings()->getAllProperties();
+    juce::StringArray lines;
+
+    for (const auto& key : values.getAllKeys())
+        lines.add (key + "=" + values[key]);
+
+    lines.sort (false);
+    return lines.joinIntoString ("\n");
+}
+
 /** The preference panel on the tab, opened when it is not. */
 inline PreferencePanel& preferencesOn (VornalisAudioProcessorEditor& e, int tab)
 {

@@ -57,6 +57,25 @@ namespace
             applyTheme (ThemeColours::balancedTheme);
         }
 
+        /** Saved settings away from every default, shown by the fakes as the file holds them. */
+        void storeSettingsAwayFromEveryDefault()
+        {
+            settings = {};
+            settings.lines[1] = {true, -12.0f, juce::Colours::gold, "Mine"};
+            settings.brightness = scope.brightness = 1.3f;
+            scope.split = true;
+            applyTheme (ThemeColours::lightTheme);
+            shortcuts.keyCodes[3] = 'Q';
+            saveSpectrumSettings (settings);
+            saveUiTheme (ThemeColours::lightTheme);
+            saveKeyRemaps (shortcuts.keyCodes);
+            saveDisplayBrightness (1.3f);
+            saveSplitView (true);
+            saveUiScale (1.25f);
+            setAnalyticsConsent (true);
+            saveKeyboardShortcutsEnabled (false);
+        }
+
         TemporaryHome home;
         OfflineSettings offline;
         VornalisAudioProcessor processor;
@@ -179,25 +198,20 @@ namespace
             bool keepsDefaults;
         };
 
-        const Case cases[]{{"Cancel", [] (auto& p) { p.cancel(); }, false}, {"Save", [] (auto& p) { p.save(); }, true}};
+        const Case cases[]{{"Cancel", [] (auto& p) { p.cancel(); }, false},
+                           {"Reset again, then Cancel",
+                            [this] (auto& p)
+                            {
+                                p.resetToDefaults();
+                                scales.clear();
+                                p.cancel();
+                            },
+                            false},
+                           {"Save", [] (auto& p) { p.save(); }, true}};
 
         for (const auto& c : cases)
         {
-            // Saved settings away from every default, shown as the file holds them.
-            settings = {};
-            settings.lines[1] = {true, -12.0f, juce::Colours::gold, "Mine"};
-            settings.brightness = scope.brightness = 1.3f;
-            scope.split = true;
-            applyTheme (ThemeColours::lightTheme);
-            shortcuts.keyCodes[3] = 'Q';
-            saveSpectrumSettings (settings);
-            saveUiTheme (ThemeColours::lightTheme);
-            saveKeyRemaps (shortcuts.keyCodes);
-            saveDisplayBrightness (1.3f);
-            saveSplitView (true);
-            saveUiScale (1.25f);
-            setAnalyticsConsent (true);
-            saveKeyboardShortcutsEnabled (false);
+            storeSettingsAwayFromEveryDefault();
             const auto opening = storedSettings();
             const auto shown = describeDisplay (settings);
 
@@ -220,6 +234,49 @@ namespace
                 EXPECT_EQ (scales, std::vector<float>{1.25f}) << c.name;
             }
         }
+    }
+
+    // Cancel after a Reset gives the file back value for value: what this instance shows (an FFT size from
+    // the host's project) is not written, and a key the file did not hold is not added.
+    TEST_F (PreferencePanelTest, CancelAfterAResetGivesTheSettingsFileBackAsItWas)
+    {
+        struct Case
+        {
+            const char* name;
+            std::function<void()> store;
+            int resets;
+        };
+
+        const Case cases[]{
+            {"settings never saved", [] {}, 1},
+            {"this instance's analyser settings from a project",
+             [this]
+             {
+                 storeSettingsAwayFromEveryDefault();
+                 settings.fftOrder = 11;
+                 settings.overlap = 2;
+                 settings.decay = 0.85f;
+                 settings.slope = 0.0f;
+             },
+             1},
+            {"Reset pressed twice", [this] { storeSettingsAwayFromEveryDefault(); }, 2},
+        };
+
+        for (const auto& c : cases)
+        {
+            c.store();
+            const auto before = describeStoredSettings();
+            openPanel();
+
+            for (int i = 0; i < c.resets; ++i)
+                panel->resetToDefaults();
+
+            ASSERT_NE (describeStoredSettings(), before) << c.name;
+            panel->cancel();
+            EXPECT_EQ (describeStoredSettings(), before) << c.name;
+        }
+
+        EXPECT_EQ (storedValue ("fftOrder").toString(), "13") << "the stored size, not the project's 11";
     }
 
     TEST_F (PreferencePanelTest, WhatTheUserSetsAfterAResetIsKeptByCancel)
