@@ -460,6 +460,11 @@ juce::Array<juce::Component*> PreferencePanel::getTabComponents (int tab)
 void PreferencePanel::showTab (int tab)
 {
     currentTab = juce::jlimit (0, numTabs - 1, tab);
+
+    // A capture armed on the Keys tab would otherwise take the next key typed on another tab.
+    if (currentTab != keysTab)
+        stopKeyCapture();
+
     updateTabVisibility();
 }
 

@@ -347,6 +347,38 @@ namespace
         EXPECT_EQ (settingsText(), before);
     }
 
+    // A capture armed on the Keys tab ends, as Escape ends it, when the user goes to another tab: the key typed
+    // there, a free one or one in use, changes nothing.
+    TEST_F (PreferencePanelTest, LeavingTheKeysTabEndsACapture)
+    {
+        constexpr int ghost = 3;
+        auto& button = panel->keyRows[(size_t) ghost].keyButton;
+
+        for (int tab = PreferencePanel::lookTab; tab < PreferencePanel::keysTab; ++tab)
+        {
+            for (const int key : {'X', 'J'})
+            {
+                panel->tabPills[PreferencePanel::keysTab]->triggerClick();
+                ASSERT_TRUE (pumpUntil ([&] { return panel->getCurrentTab() == PreferencePanel::keysTab; }));
+                button.triggerClick();
+                ASSERT_TRUE (pumpUntil ([&] { return panel->getCaptureIndex() == ghost; })) << "tab " << tab;
+
+                panel->tabPills[(size_t) tab]->triggerClick();
+                ASSERT_TRUE (pumpUntil ([&] { return panel->getCurrentTab() == tab; }));
+                EXPECT_EQ (panel->getCaptureIndex(), -1) << "tab " << tab;
+                EXPECT_FALSE (shortcuts.captureHook) << "tab " << tab;
+                shortcuts.handleKeyPress (juce::KeyPress (key));
+
+                EXPECT_EQ (panel->getKeyCode (ghost), 'G') << "tab " << tab << ", key " << (char) key;
+                EXPECT_EQ (button.getButtonText(), "G") << "tab " << tab;
+                EXPECT_FALSE (button.getToggleState()) << "tab " << tab;
+            }
+        }
+
+        panel->save();
+        EXPECT_EQ ((int) storedValue ("keyRemap_3"), 'G');
+    }
+
     TEST_F (PreferencePanelTest, DeletingThePanelMidCaptureLeavesNoHookBehind)
     {
         panel->startKeyCapture (2);
