@@ -113,10 +113,23 @@ bool PreferencePanel::KeyButton::keyPressed (const juce::KeyPress& key)
 
 bool PreferencePanel::LabelEditor::keyPressed (const juce::KeyPress& key)
 {
-    if (key == juce::KeyPress (juce::KeyPress::escapeKey))
+    if (key == juce::KeyPress (juce::KeyPress::escapeKey) || key == juce::KeyPress (juce::KeyPress::returnKey))
         return false;
 
     return juce::TextEditor::keyPressed (key);
+}
+
+void PreferencePanel::LabelEditor::focusLost (FocusChangeType cause)
+{
+    juce::TextEditor::focusLost (cause);
+    setCaretPosition (0);
+}
+
+void PreferencePanel::LabelEditor::showLabel (const juce::String& label)
+{
+    // setText keeps a caret that was at the end there, and an empty field's caret always is.
+    setText (label, false);
+    setCaretPosition (0);
 }
 
 PreferencePanel::PreferencePanel (ISpectrumDisplaySettings& settingsToEdit,
@@ -332,7 +345,7 @@ void PreferencePanel::buildRefLinesTab()
 
         editor.setMultiLine (false);
         editor.setReturnKeyStartsNewLine (false);
-        editor.setText (line.label, false);
+        editor.showLabel (line.label);
         editor.onTextChange = [this, i] { settings.setLineLabel (i, refLineLabelEditors[(size_t) i].getText()); };
 
         setUpSlider (slider, -60.0, 12.0, 1.0, 54, 20, "dB", line.anchorDb);
@@ -794,7 +807,7 @@ void PreferencePanel::revertToSnapshot()
         settings.setLineLabel (i, line.label);
         refLineToggles[(size_t) i].setToggleState (line.enabled, juce::dontSendNotification);
         refLineSliders[(size_t) i].setValue (line.anchorDb, juce::dontSendNotification);
-        refLineLabelEditors[(size_t) i].setText (line.label, false);
+        refLineLabelEditors[(size_t) i].showLabel (line.label);
         refLineSwatches[(size_t) i].colour = juce::Colour (line.colour);
         refLineSwatches[(size_t) i].repaint();
     }
@@ -873,7 +886,7 @@ void PreferencePanel::resetToDefaults()
         settings.setLineLabel (i, defaultLines[i].label);
         refLineToggles[(size_t) i].setToggleState (false, juce::dontSendNotification);
         refLineSliders[(size_t) i].setValue (defaultLineAnchorDb, juce::dontSendNotification);
-        refLineLabelEditors[(size_t) i].setText (defaultLines[i].label, false);
+        refLineLabelEditors[(size_t) i].showLabel (defaultLines[i].label);
         refLineSwatches[(size_t) i].colour = colour;
         refLineSwatches[(size_t) i].repaint();
     }

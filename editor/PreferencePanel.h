@@ -77,13 +77,19 @@ public:
         std::function<bool (const juce::KeyPress&)> onCaptureKey;
     };
 
-    /** A reference-line label field that leaves a plain Escape to the editor, which closes the panel
-        with it; a text field would otherwise keep it. */
+    /** A reference-line label field. It leaves a plain Escape to the editor, which closes the panel
+        with it, and Return, which ends the edit there; a text field would otherwise keep both. While
+        it is not being edited it shows its label from the start, as the other fields do, however
+        long the label is: a field scrolled to the caret would show a long label's end, cut. */
     class LabelEditor final : public juce::TextEditor
     {
     public:
         LabelEditor() = default;
         bool keyPressed (const juce::KeyPress& key) override;
+        void focusLost (FocusChangeType cause) override;
+
+        /** Shows a label set from outside (opening, Cancel, Reset) from its start. */
+        void showLabel (const juce::String& label);
     };
 
     struct KeyRow

@@ -1110,6 +1110,14 @@ bool VornalisAudioProcessorEditor::keyPressed (const juce::KeyPress& key, juce::
 
     if (field != nullptr)
     {
+        // Return ends the edit of a text field that leaves it here (a value box takes it itself).
+        if (key.isKeyCode (juce::KeyPress::returnKey))
+        {
+            FieldTabOrder::commit (*field);
+            takeFocusBack();
+            return true;
+        }
+
         if (!key.isKeyCode (juce::KeyPress::tabKey))
             return false;
 

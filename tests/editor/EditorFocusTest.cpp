@@ -357,6 +357,84 @@ namespace
         window.clearContentComponent();
     }
 
+    // Whether two text fields show the same first characters where they start: a field scrolled along its text
+    // shows other pixels there.
+    bool startTheSame (juce::TextEditor& a, juce::TextEditor& b, const juce::String& firstCharacters)
+    {
+        const juce::Rectangle<int> start (
+            0, 0, a.getLeftIndent() + juce::roundToInt (a.getFont().getStringWidthFloat (firstCharacters)),
+            a.getHeight());
+        const auto one = a.createComponentSnapshot (start, true, 1.0f);
+        const auto other = b.createComponentSnapshot (start, true, 1.0f);
+
+        for (int y = 0; y < start.getHeight(); ++y)
+            for (int x = 0; x < start.getWidth(); ++x)
+                if (one.getPixelAt (x, y) != other.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    }
+
+    // A reference line's label longer than its field shows from its start once the edit ends, whichever way it
+    // ends, as a label that fits does; the label keeps every character typed.
+    TEST_F (EditorFocusTest, LongReferenceLabelShowsFromItsStartOnceTheEditEnds)
+    {
+        auto& e = openEditor();
+        juce::DocumentWindow window ("Vornalis", juce::Colours::black, juce::DocumentWindow::closeButton);
+        showInWindow (window, e);
+        auto& panel = preferencesOn (e, PreferencePanel::refLinesTab);
+        auto& field = panel.refLineLabelEditors[0];
+        auto& fitting = panel.refLineLabelEditors[1];
+        const auto label = [&e] { return static_cast<IReferenceLineSettings&> (e.spectrum).getLineLabel (0); };
+        const juce::String typed ("Pink Reference Line");
+        ASSERT_EQ (fitting.getText(), "Pink");
+        ASSERT_GT (field.getFont().getStringWidthFloat (typed), (float) field.getWidth());
+
+        struct Case
+        {
+            const char* name;
+            std::function<void()> end;
+        };
+
+        const Case cases[]{
+            {"Return", [&] { input.tap ("Return"); }},
+            {"Tab", [&] { input.tap ("Tab"); }},
+            {"a click into another field", [&] { clickAndWait (panel.refLineLabelEditors[3]); }},
+            {"another tab and back",
+             [&]
+             {
+                 clickAndWait (*panel.tabPills[PreferencePanel::lookTab]);
+                 clickAndWait (*panel.tabPills[PreferencePanel::refLinesTab]);
+             }},
+        };
+
+        for (const auto& c : cases)
+        {
+            clickAndWait (field);
+            ASSERT_TRUE (pumpFor ([&] { return field.hasKeyboardFocus (false); })) << c.name;
+            input.keyDown ("Control_L");
+            input.tap ("a");
+            input.keyUp ("Control_L");
+            input.type (typed);
+            ASSERT_TRUE (pumpFor ([&] { return label() == typed; })) << c.name << ": typed, holds " << label();
+
+            c.end();
+            EXPECT_TRUE (pumpFor ([&] { return !field.hasKeyboardFocus (false); }, 3000))
+                << c.name << ": the edit ended";
+            EXPECT_TRUE (pumpFor ([&] { return startTheSame (field, fitting, "Pin"); }, 3000))
+                << c.name << ": the label shows from its start";
+            EXPECT_EQ (label(), typed) << c.name;
+
+            if (auto* open = FieldTabOrder::getFocusedField (e))
+                FieldTabOrder::commit (*open);
+
+            e.grabKeyboardFocus();
+            ASSERT_TRUE (pumpFor ([&] { return e.hasKeyboardFocus (false); })) << c.name;
+        }
+
+        window.clearContentComponent();
+    }
+
     // A click on an item of a popup menu chooses it and closes the menu also when made as soon as the menu
     // shows; the value box clicked next (the Type list lies over the Level box) then takes the typed value.
     TEST_F (EditorFocusTest, ValueBoxClickedAfterAChoiceInAPopupMenuTakesTheTypedValue)

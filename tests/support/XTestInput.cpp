@@ -95,8 +95,16 @@ void XTestInput::type (const juce::String& text)
 {
     for (auto c : text)
     {
-        const char name[]{(char) c, 0};
-        tap (c == '-' ? "minus" : c == '.' ? "period" : name);
+        const bool capital = juce::CharacterFunctions::isUpperCase (c);
+        const char name[]{(char) juce::CharacterFunctions::toLowerCase (c), 0};
+
+        if (capital)
+            keyDown ("Shift_L");
+
+        tap (c == '-' ? "minus" : c == '.' ? "period" : c == ' ' ? "space" : name);
+
+        if (capital)
+            keyUp ("Shift_L");
     }
 }
 

@@ -31,7 +31,7 @@ public:
     void keyUp (const char* keyName);
     void tap (const char* keyName);
 
-    /** Taps each character: digits, letters, '-' and '.'. */
+    /** Taps each character: digits, letters (capitals with Shift), spaces, '-' and '.'. */
     void type (const juce::String& text);
 
     /** Takes the keyboard focus from every window, as twm does while the pointer is on a popup menu
