@@ -527,6 +527,9 @@ namespace
         const auto levelBox = [&] { return valueBoxOf (calibrationOf (e).levelSlider); };
         const auto labelField = [&] (size_t line) -> juce::Component*
         { return &preferencesOn (e, PreferencePanel::refLinesTab).refLineLabelEditors[line]; };
+        // A reference line's level box, left of its label field.
+        const auto lineLevelBox = [&] (size_t line)
+        { return valueBoxOf (preferencesOn (e, PreferencePanel::refLinesTab).refLineSliders[line]); };
         const auto value = [this] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
         const auto isFreq = [&] (float v) { return std::abs (value (ParamIds::testSignalFreq) - v) < 0.01f; };
         const auto isLevel = [&] (float v) { return std::abs (value (ParamIds::testSignalLevelDb) - v) < 0.01f; };
@@ -536,8 +539,6 @@ namespace
         const auto opened = [] (juce::Label* box)
         { return box->isBeingEdited() && box->getCurrentTextEditor()->hasKeyboardFocus (false); };
         const auto closed = [] (juce::Component* box) { return !static_cast<juce::Label*> (box)->isBeingEdited(); };
-        const auto movedOn = [&e] (juce::Component* field)
-        { return FieldTabOrder::getFocusedField (e) != nullptr && !field->hasKeyboardFocus (true); };
         const auto left = [&e] (juce::Component* field)
         {
             return FieldTabOrder::getFocusedField (e) == nullptr && e.hasKeyboardFocus (false) &&
@@ -597,9 +598,9 @@ namespace
              },
              closed},
             {"Tab in a reference line's label field", [&] { return labelField (1); }, "x", tab,
-             [&] (auto* field) { return label (1).endsWith ("x") && movedOn (field); }},
+             [&] (auto*) { return label (1).endsWith ("x") && opened (lineLevelBox (2)); }},
             {"Shift+Tab in a reference line's label field", [&] { return labelField (2); }, "y", shiftTab,
-             [&] (auto* field) { return label (2).endsWith ("y") && movedOn (field); }},
+             [&] (auto*) { return label (2).endsWith ("y") && opened (lineLevelBox (2)); }},
             {"Tab in the panel's last label field", [&] { return labelField (3); }, "z", tab,
              [&] (auto* field) { return label (3).endsWith ("z") && left (field); }},
         };
