@@ -14,6 +14,8 @@ function(vornalis_add_test_executable name)
     target_include_directories(${name} PRIVATE
         $<TARGET_PROPERTY:Vornalis,INCLUDE_DIRECTORIES>
         ${CMAKE_SOURCE_DIR}/tests)
+    # A failed comparison of a juce::String with a literal prints the literal's text.
+    target_compile_options(${name} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/JuceStringPrinting.h)
     target_compile_definitions(${name} PRIVATE
         $<TARGET_PROPERTY:Vornalis,COMPILE_DEFINITIONS>
         VORNALIS_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
