@@ -151,17 +151,22 @@ namespace
 
     TEST_F (StandaloneWindowTest, StoredSizeLargerThanTheScreenOpensAtTheLargestSizeThatFitsAndStaysStored)
     {
-        // At 150 % the stored editor alone is wider and taller than the test display.
+        // At 150 % the stored editor alone is wider and taller than the test display (the test command's is
+        // 1920 x 1080); a larger display cannot show the case.
+        const juce::Point<int> stored (1300, 780);
+
+        if (stored.x * 3 / 2 <= usableArea().getWidth() || stored.y * 3 / 2 <= usableArea().getHeight())
+            GTEST_SKIP() << "the display's usable area, " << usableArea().toString()
+                         << ", holds the stored size at 150 %: nothing to shrink";
+
         saveUiScale (1.5f);
-        saveEditorSize (1300, 780);
-        ASSERT_GT (1300 * 3 / 2, usableArea().getWidth());
-        ASSERT_GT (780 * 3 / 2, usableArea().getHeight());
+        saveEditorSize (stored.x, stored.y);
 
         auto window = openWindow();
         expectLargestSizeThatFits (*window, "opened with the stored size");
 
         window.reset(); // the editor stores the size it was given, not the one that fits this screen
-        expectStoredSize ({1300, 780}, "after an untouched session");
+        expectStoredSize (stored, "after an untouched session");
         window = openWindow();
         expectLargestSizeThatFits (*window, "after a restart");
 
