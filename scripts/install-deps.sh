@@ -14,7 +14,7 @@ packages=(
     libgtest-dev libgmock-dev
     libebur128-dev libexpat1-dev
     fonts-jetbrains-mono
-    xvfb xauth twm x11-utils
+    xvfb xauth twm x11-utils xfonts-base
 )
 
 missing=()

@@ -10,7 +10,17 @@ ensure_display()
     local xvfb_pid=$!
     export DISPLAY=":$n"
     for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-    twm >/dev/null 2>&1 &
+    local twm_log
+    twm_log="$(mktemp)"
+    twm >/dev/null 2>"$twm_log" &
     local twm_pid=$!
     cleanup_pids+=("$twm_pid" "$xvfb_pid")
+    # twm leaves at once when the server lacks its title font (xfonts-base); the window tests and
+    # the application expect a window manager, so a display without one is an error, not a quiet pass.
+    sleep 1
+    if ! kill -0 "$twm_pid" 2>/dev/null; then
+        echo "twm could not start on $DISPLAY:" >&2
+        grep -v "is lacking" "$twm_log" >&2 || true
+        return 1
+    fi
 }
