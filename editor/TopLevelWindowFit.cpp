@@ -503,7 +503,10 @@ void TopLevelWindowFit::settle (bool wasResized)
         }
     }
 
-    // Anything else is a move by the user (or the manager's own placement): that is where it stays.
+    // Anything else is a move by the user (or the manager's own placement): that is where it stays,
+    // unfitted also when it comes before the first look at a window just shown.
+    const bool movedAway = intendedTopLeft.has_value() && actual != *intendedTopLeft;
+    const bool fitHere = applicationResize || mayResize || (fit && !movedAway);
     intendedTopLeft = actual;
 
     if (window->getPosition() != actual)
@@ -511,8 +514,8 @@ void TopLevelWindowFit::settle (bool wasResized)
 
     // A resize that JUCE asked for (the server has yet to carry it out) asks the manager for the
     // window's position too: put it right at once. One the manager made is where it should be.
-    if ((wasResized && !frame->sizesAgree) || fit)
-        placeClientAt (actual, frame->extents, offset, fit);
+    if ((wasResized && !frame->sizesAgree) || fitHere)
+        placeClientAt (actual, frame->extents, offset, fitHere);
 }
 
 void TopLevelWindowFit::placeClientAt (juce::Point<int> clientTopLeft, const juce::BorderSize<int>& frameExtents,

@@ -1,6 +1,7 @@
 #include "editor/VornalisAudioProcessorEditor.h"
 
 #include "editor/FieldTabOrder.h"
+#include "editor/FramedWindowPlacement.h"
 #include "engine/ParameterLayout.h"
 #include "engine/PluginState.h"
 #include "services/AnalyticsEvent.h"
@@ -109,6 +110,8 @@ VornalisAudioProcessorEditor::VornalisAudioProcessorEditor (VornalisAudioProcess
     , presetManager (p.apvts)
     , footerBar (p, &spectrum, &oscilloscope)
 {
+    // Before any window of this editor (or a dialog it opens) is shown.
+    FramedWindowPlacement::install();
     applyTheme (loadUiTheme());
 
     setLookAndFeel (&lookAndFeel->lookAndFeel);

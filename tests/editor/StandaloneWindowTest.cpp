@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -107,6 +108,29 @@ namespace
             juce::Point<int> stored;
             loadEditorSize (stored.x, stored.y);
             EXPECT_EQ (stored, expected) << when;
+        }
+
+        /** The dialog the application has just opened, once the window manager shows it and it stays put. */
+        juce::Component* openedDialog()
+        {
+            juce::Component* dialog = nullptr;
+            juce::Point<int> seen;
+            int still = 0;
+            const bool shown = pumpFor (
+                [&]
+                {
+                    dialog = juce::Component::getCurrentlyModalComponent();
+
+                    if (dialog == nullptr || dialog->getPeer() == nullptr || !input.isViewable (*dialog->getPeer()))
+                        return false;
+
+                    const auto origin = input.getClientOrigin (*dialog->getPeer());
+                    still = origin == seen && origin == dialog->getScreenPosition() ? still + 1 : 0;
+                    seen = origin;
+                    return still >= 20;
+                });
+
+            return shown ? dialog : nullptr;
         }
 
         TemporaryHome home;
@@ -286,6 +310,115 @@ namespace
                          });
         resizeAndSettle (*window, [&] { editor.setUiScale (1.5f); });
         expectLargestSizeThatFits (*window, "after the grip and 150 %");
+    }
+
+    template <typename Type> Type* findInside (juce::Component& parent, std::function<bool (Type&)> matches)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* c = dynamic_cast<Type*> (child); c != nullptr && c->isShowing() && matches (*c))
+                return c;
+
+            if (auto* inner = findInside (*child, matches))
+                return inner;
+        }
+
+        return nullptr;
+    }
+
+    juce::Button* buttonInside (juce::Component& dialog, const juce::String& text)
+    {
+        return findInside<juce::Button> (dialog, [&text] (juce::Button& b) { return b.getButtonText() == text; });
+    }
+
+    bool isAnyMenuShowing()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (desktop.getComponent (i)->getName() == "menu" && desktop.getComponent (i)->isShowing())
+                return true;
+
+        return false;
+    }
+
+    // A window manager that does not tell its frames (twm) took each new request of JUCE's for a dialog's place,
+    // which JUCE makes when it draws a dialog again after a few seconds, as the frame's: the dialog moved down by
+    // its title as the pointer came to it, and the click meant for its button went above it.
+    TEST_F (StandaloneWindowTest, DialogsStayWhereTheyOpenedWhenThePointerComesBackAfterARest)
+    {
+        auto window = openWindow();
+        auto& editor = editorOf (*window);
+        saveDisplayBrightness (1.0f); // a settings file for the preset folder's parent
+
+        struct Case
+        {
+            const char* name;
+            std::function<void()> open;
+            std::function<juce::Component*(juce::Component& dialog)> target;
+            std::function<bool()> done; // the click took effect
+        };
+
+        const auto closed = [] { return juce::Component::getCurrentlyModalComponent() == nullptr; };
+        const auto button = [] (const char* text)
+        {
+            return [text] (juce::Component& dialog) -> juce::Component* { return buttonInside (dialog, text); };
+        };
+
+        std::vector<Case> cases{
+            {"About", [&] { editor.showAboutBox(); }, button ("OK"), closed},
+            {"Save Preset", [&] { editor.showSavePresetDialog(); }, button ("Cancel"), closed},
+            {"Delete Preset",
+             [&] { juce::AlertWindow::showAsync (HeaderBar::makeDeleteOptions ("Bass", &editor), nullptr); },
+             button ("Cancel"), closed},
+            {"the audio settings", [&] { window->pluginHolder->showAudioSettingsDialog(); },
+             [] (juce::Component& dialog) -> juce::Component*
+             { return findInside<juce::ComboBox> (dialog, [] (auto&) { return true; }); },
+             isAnyMenuShowing},
+        };
+
+        // The system's own chooser, where there is one, is another program's window.
+        if (!juce::FileChooser::isPlatformDialogAvailable())
+            cases.push_back (
+                {"Load Target Curve", [&] { editor.spectrum.loadTargetCurve ({}); }, button ("Cancel"), closed});
+
+        for (const auto& c : cases)
+        {
+            c.open();
+            auto* dialog = openedDialog();
+            ASSERT_NE (dialog, nullptr) << c.name << ": shown";
+            const auto opened = input.getClientOrigin (*dialog->getPeer());
+            auto* target = c.target (*dialog);
+            ASSERT_NE (target, nullptr) << c.name;
+            const auto targetCentre = target->getScreenBounds().getCentre();
+
+            // The pointer rests on the main window, off the dialog, for longer than JUCE keeps what it drew.
+            const auto rest = window->getScreenBounds().getTopLeft() + juce::Point<int> (30, 120);
+            ASSERT_FALSE (dialog->getScreenBounds().contains (rest)) << c.name;
+            input.moveTo (rest);
+            pumpFor ([] { return false; }, 3500);
+
+            input.moveTo (targetCentre);
+            juce::Point<int> moved = opened;
+            pumpFor (
+                [&]
+                {
+                    if (const auto now = input.getClientOrigin (*dialog->getPeer()); now != opened)
+                        moved = now;
+
+                    return false;
+                },
+                500);
+            EXPECT_EQ (moved, opened) << c.name << ": the dialog moved as the pointer came to it";
+
+            input.pressButton();
+            input.releaseButton();
+            EXPECT_TRUE (pumpFor (c.done, 3000)) << c.name << ": the click took effect";
+
+            juce::PopupMenu::dismissAllActiveMenus();
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            ASSERT_TRUE (pumpFor ([&] { return closed() && !isAnyMenuShowing(); })) << c.name;
+        }
     }
 
     TEST_F (StandaloneWindowTest, WindowManagerGetsTheEditorsMinimumSize)

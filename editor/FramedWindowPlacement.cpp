@@ -1,0 +1,117 @@
+// The X11 declarations of JUCE's own X layer (display, symbol table), as JUCE's plug-in wrappers use them.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "editor/FramedWindowPlacement.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+
+#if JUCE_LINUX || JUCE_BSD
+namespace
+{
+    using MoveResizeWindow = juce::X11Symbols::XMoveResizeWindow;
+
+    // JUCE's own entry, called with the corrected position.
+    MoveResizeWindow jucesMoveResize = nullptr;
+
+    bool hasProperty (::Display* display, ::Window window, const char* name)
+    {
+        auto* x = juce::X11Symbols::getInstance();
+        const auto atom = x->xInternAtom (display, name, True);
+
+        if (atom == None)
+            return false;
+
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        const bool present = x->xGetWindowProperty (display, window, atom, 0, 0, False, AnyPropertyType, &type, &format,
+                                                    &count, &remaining, &data) == Success &&
+                             type != None;
+
+        if (data != nullptr)
+            x->xFree (data);
+
+        return present;
+    }
+
+    // Where the client sits inside the frame that a manager without published frames put it in;
+    // nothing for any other window. A managed client carries WM_STATE (ICCCM 4.1.3.1); a child
+    // window of ours (an editor in a host's window) does not.
+    std::optional<juce::Point<int>> unpublishedFrameOffset (::Display* display, ::Window client)
+    {
+        if (!hasProperty (display, client, "WM_STATE") || hasProperty (display, client, "_NET_FRAME_EXTENTS"))
+            return std::nullopt;
+
+        auto* x = juce::X11Symbols::getInstance();
+        ::Window frame = client;
+
+        for (;;)
+        {
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+
+            if (x->xQueryTree (display, frame, &root, &parent, &children, &count) == 0)
+                return std::nullopt;
+
+            if (children != nullptr)
+                x->xFree (children);
+
+            if (parent == 0 || parent == root)
+                break;
+
+            frame = parent;
+        }
+
+        if (frame == client)
+            return std::nullopt;
+
+        int insideX = 0, insideY = 0;
+        ::Window child = 0;
+
+        if (x->xTranslateCoordinates (display, client, frame, 0, 0, &insideX, &insideY, &child) == 0)
+            return std::nullopt;
+
+        return juce::Point<int> (insideX, insideY);
+    }
+
+    // Asks for the frame's position where the manager takes the asked-for position as the frame's
+    // (from the client's position inside the frame, in physical pixels as JUCE asks).
+    void moveResizeFramed (::Display* display, ::Window window, int x, int y, unsigned int width, unsigned int height)
+    {
+        if (const auto offset = unpublishedFrameOffset (display, window))
+        {
+            x -= offset->x;
+            y -= offset->y;
+        }
+
+        jucesMoveResize (display, window, x, y, width, height);
+    }
+} // namespace
+
+void FramedWindowPlacement::install()
+{
+    auto* symbols = juce::X11Symbols::getInstance();
+
+    if (symbols->xMoveResizeWindow == &moveResizeFramed)
+        return;
+
+    jucesMoveResize = symbols->xMoveResizeWindow;
+    symbols->xMoveResizeWindow = &moveResizeFramed;
+}
+
+bool FramedWindowPlacement::isInstalled()
+{
+    auto* symbols = juce::X11Symbols::getInstanceWithoutCreating();
+    return symbols != nullptr && symbols->xMoveResizeWindow == &moveResizeFramed;
+}
+#else
+void FramedWindowPlacement::install() {}
+
+bool FramedWindowPlacement::isInstalled()
+{
+    return false;
+}
+#endif
