@@ -7,6 +7,7 @@
 #include "services/AnalyticsEvent.h"
 #include "services/ServiceHttp.h"
 #include "services/SettingsStore.h"
+#include "ui/DialogFieldFocus.h"
 #include "ui/ThemeColours.h"
 
 #include <cmath>
@@ -559,6 +560,10 @@ void VornalisAudioProcessorEditor::showSavePresetDialog()
                                      safeWindow->setLookAndFeel (nullptr);
                                  }),
                              true);
+
+    // A name typed as soon as the box shows goes into its field.
+    if (auto* field = window->getTextEditor ("name"))
+        DialogFieldFocus::giveWhenShown (*window, *field);
 }
 
 void VornalisAudioProcessorEditor::handleSavePresetResult (int result, const juce::String& typedName)

@@ -1,5 +1,7 @@
 #include "views/TargetCurveFiles.h"
 
+#include "ui/DialogFieldFocus.h"
+
 namespace
 {
     constexpr const char* pattern = "*.json";
@@ -22,6 +24,7 @@ void TargetCurveFiles::launchSave (std::unique_ptr<juce::FileChooser>& chooser, 
                               if (chosen.getFullPathName().isNotEmpty())
                                   writeChosen (chosen, text);
                           });
+    DialogFieldFocus::giveFileChooserNameBoxWhenShown();
 }
 
 void TargetCurveFiles::launchLoad (std::unique_ptr<juce::FileChooser>& chooser,
@@ -34,6 +37,7 @@ void TargetCurveFiles::launchLoad (std::unique_ptr<juce::FileChooser>& chooser,
                               if (onChosen)
                                   onChosen (fc.getResult());
                           });
+    DialogFieldFocus::giveFileChooserNameBoxWhenShown();
 }
 
 bool TargetCurveFiles::writeChosen (const juce::File& chosen, const juce::String& text)

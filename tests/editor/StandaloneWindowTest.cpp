@@ -3,9 +3,11 @@
 #include "EditorTestSupport.h"
 
 #include "support/XTestInput.h"
+#include "views/TargetCurve.h"
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -418,6 +420,52 @@ namespace
             juce::PopupMenu::dismissAllActiveMenus();
             juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
             ASSERT_TRUE (pumpFor ([&] { return closed() && !isAnyMenuShowing(); })) << c.name;
+        }
+    }
+
+    // A name typed as soon as a dialog shows, without a click into its field, goes into the field: the preset is
+    // saved under it, and the chooser loads the file it names. The pointer rests on the main window, where twm
+    // keeps the focus; under a manager that activates new windows JUCE gave the focus to the first button.
+    TEST_F (StandaloneWindowTest, NameTypedAsSoonAsADialogShowsGoesIntoItsField)
+    {
+        auto window = openWindow();
+        auto& editor = editorOf (*window);
+        const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        ASSERT_TRUE (documents.createDirectory());
+        const int fftSize = 2048, bins = fftSize / 2 + 1;
+        const std::vector<float> flat ((size_t) bins, -30.0f);
+        documents.getChildFile ("tilt.json")
+            .replaceWithText (TargetCurve::toJson (flat, flat, fftSize, bins, 48000.0, {}, "M/S"));
+        std::optional<bool> loaded;
+
+        struct Case
+        {
+            const char* name;
+            std::function<void()> open;
+            const char* typed;
+            std::function<bool()> done;
+        };
+
+        std::vector<Case> cases{{"Save Preset", [&] { editor.showSavePresetDialog(); }, "Night Mix",
+                                 [&] { return editor.presetManager.currentPresetName == "Night Mix"; }}};
+
+        // The system's own chooser, where there is one, is another program's window.
+        if (!juce::FileChooser::isPlatformDialogAvailable())
+            cases.push_back ({"Load Target Curve",
+                              [&] { editor.spectrum.loadTargetCurve ([&] (bool ok) { loaded = ok; }); }, "tilt.json",
+                              [&] { return loaded == true; }});
+
+        for (const auto& c : cases)
+        {
+            input.moveTo (window->getScreenBounds().getTopLeft() + juce::Point<int> (30, 120));
+            c.open();
+            ASSERT_NE (openedDialog(), nullptr) << c.name << ": shown";
+            input.type (c.typed);
+            input.tap ("Return");
+            EXPECT_TRUE (pumpFor (c.done, 3000)) << c.name << ": typed \"" << c.typed << "\" and Return";
+
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            ASSERT_TRUE (pumpFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; })) << c.name;
         }
     }
 
