@@ -122,12 +122,17 @@ bool PreferencePanel::LabelEditor::keyPressed (const juce::KeyPress& key)
 void PreferencePanel::LabelEditor::focusLost (FocusChangeType cause)
 {
     juce::TextEditor::focusLost (cause);
-    setCaretPosition (0);
+
+    // The edit ends when the focus goes elsewhere in the window. When the window itself loses the
+    // focus, JUCE gives it back to this field later and typing goes on where the caret was.
+    if (auto* peer = getPeer(); peer != nullptr && peer->isFocused())
+        setCaretPosition (0);
 }
 
 void PreferencePanel::LabelEditor::showLabel (const juce::String& label)
 {
-    // setText keeps a caret that was at the end there, and an empty field's caret always is.
+    // setText leaves the caret at the end, as it always is in an empty field, which scrolls a long
+    // label to its end.
     setText (label, false);
     setCaretPosition (0);
 }

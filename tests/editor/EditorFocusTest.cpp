@@ -393,19 +393,32 @@ namespace
         struct Case
         {
             const char* name;
+            std::function<void()> midway; // between the first and the second half of the typing
             std::function<void()> end;
         };
 
+        const auto nothing = [] {};
+        const auto returnKey = [&] { input.tap ("Return"); };
         const Case cases[]{
-            {"Return", [&] { input.tap ("Return"); }},
-            {"Tab", [&] { input.tap ("Tab"); }},
-            {"a click into another field", [&] { clickAndWait (panel.refLineLabelEditors[3]); }},
-            {"another tab and back",
+            {"Return", nothing, returnKey},
+            {"Tab", nothing, [&] { input.tap ("Tab"); }},
+            {"a click into another field", nothing, [&] { clickAndWait (panel.refLineLabelEditors[3]); }},
+            {"another tab and back", nothing,
              [&]
              {
                  clickAndWait (*panel.tabPills[PreferencePanel::lookTab]);
                  clickAndWait (*panel.tabPills[PreferencePanel::refLinesTab]);
              }},
+            // The window left (the pointer off it, under twm) and activated again: the edit goes on.
+            {"Return after the window was left midway",
+             [&]
+             {
+                 input.giveFocusAway();
+                 ASSERT_TRUE (pumpFor ([] { return juce::Component::getCurrentlyFocusedComponent() == nullptr; }));
+                 input.giveFocusTo (*window.getPeer());
+                 ASSERT_TRUE (pumpFor ([&] { return field.hasKeyboardFocus (false); }));
+             },
+             returnKey},
         };
 
         for (const auto& c : cases)
@@ -415,7 +428,11 @@ namespace
             input.keyDown ("Control_L");
             input.tap ("a");
             input.keyUp ("Control_L");
-            input.type (typed);
+            const auto half = typed.length() / 2;
+            input.type (typed.substring (0, half));
+            ASSERT_TRUE (pumpFor ([&] { return label() == typed.substring (0, half); })) << c.name;
+            c.midway();
+            input.type (typed.substring (half));
             ASSERT_TRUE (pumpFor ([&] { return label() == typed; })) << c.name << ": typed, holds " << label();
 
             c.end();
