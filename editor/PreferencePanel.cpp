@@ -661,8 +661,13 @@ void PreferencePanel::rememberWhatResetWrote (const juce::StringPairArray& fileB
         if (old == written)
             continue;
 
-        // A key an earlier Reset changed keeps the value from before that one.
-        beforeReset->storedBefore.emplace (key, old);
+        // A key an earlier Reset changed keeps the value from before that one, unless something
+        // wrote it since.
+        const auto earlier = beforeReset->writtenByReset.find (key);
+
+        if (earlier == beforeReset->writtenByReset.end() || earlier->second != old)
+            beforeReset->storedBefore[key] = old;
+
         beforeReset->writtenByReset[key] = written;
     }
 }
@@ -688,14 +693,8 @@ std::map<juce::String, PreferencePanel::StoredValue> PreferencePanel::valuesBefo
     const auto now = readStoredValues();
 
     for (const auto& [key, old] : beforeReset->storedBefore)
-    {
-        // The revert writes split view as the snapshot has it, on the screen and in the file.
-        if (key == SettingsKeys::splitView)
-            continue;
-
         if (storedValueOf (now, key) == beforeReset->writtenByReset.at (key))
             result[key] = old;
-    }
 
     return result;
 }
@@ -730,6 +729,10 @@ void PreferencePanel::undoReset (const BeforeReset& before, const std::map<juce:
                     s.removeValue (key);
             }
         });
+
+    // Split view is the snapshot's on the screen: the file says the same, however it was stored.
+    if (loadSplitView() != snapshot.splitView)
+        saveSplitView (snapshot.splitView);
 }
 
 void PreferencePanel::cancel()

@@ -245,10 +245,27 @@ namespace
             const char* name;
             std::function<void()> store;
             int resets;
+            std::function<void (PreferencePanel&)> beforeTheReset = [] (auto&) {};
         };
 
         const Case cases[]{
             {"settings never saved", [] {}, 1},
+            {"not even split view",
+             [this]
+             {
+                 useSettings ([] (juce::PropertiesFile& s) { s.removeValue (SettingsKeys::splitView); });
+                 scope.split = false;
+             },
+             1},
+            // Split view is written at once, and Cancel gives back what the panel opened with.
+            {"split view switched on first",
+             [this]
+             {
+                 storeSettingsAwayFromEveryDefault();
+                 saveSplitView (false);
+                 scope.split = false;
+             },
+             1, [] (auto& p) { p.splitViewToggle.setToggleState (true, juce::sendNotificationSync); }},
             {"this instance's analyser settings from a project",
              [this]
              {
@@ -267,6 +284,7 @@ namespace
             c.store();
             const auto before = describeStoredSettings();
             openPanel();
+            c.beforeTheReset (*panel);
 
             for (int i = 0; i < c.resets; ++i)
                 panel->resetToDefaults();
@@ -279,21 +297,73 @@ namespace
         EXPECT_EQ (storedValue ("fftOrder").toString(), "13") << "the stored size, not the project's 11";
     }
 
+    // A value written at once that the user sets after a Reset is theirs: Cancel keeps it on the screen and in the
+    // file, also where it equals the Reset's own value or comes between two Resets.
     TEST_F (PreferencePanelTest, WhatTheUserSetsAfterAResetIsKeptByCancel)
     {
-        panel->resetToDefaults();
-        panel->scaleBox.setSelectedId (4, juce::sendNotificationSync);
-        panel->brightnessSlider.setValue (0.4, juce::sendNotificationSync);
-        panel->analyticsBox.setSelectedId (2, juce::sendNotificationSync);
-        panel->shortcutsBox.setSelectedId (1, juce::sendNotificationSync);
-        panel->cancel();
+        struct Case
+        {
+            const char* name;
+            std::function<void (PreferencePanel&)> steps;
+            float scale, brightness;
+            bool consent, shortcuts;
+        };
 
-        EXPECT_FLOAT_EQ (loadUiScale (1.0f), 1.5f);
-        EXPECT_FLOAT_EQ (scales.back(), 1.5f);
-        EXPECT_FLOAT_EQ (loadDisplayBrightness(), 0.4f);
-        EXPECT_FLOAT_EQ (scope.brightness, 0.4f);
-        EXPECT_TRUE (getAnalyticsConsent());
-        EXPECT_FALSE (loadKeyboardShortcutsEnabled());
+        const auto reset = [] (auto& p) { p.resetToDefaults(); };
+        const auto scale = [] (auto& p, int id) { p.scaleBox.setSelectedId (id, juce::sendNotificationSync); };
+        const auto brightness = [] (auto& p, double v) { p.brightnessSlider.setValue (v, juce::sendNotificationSync); };
+
+        const Case cases[]{
+            {"set after the Reset",
+             [&] (auto& p)
+             {
+                 reset (p);
+                 scale (p, 4);
+                 brightness (p, 0.4);
+                 p.analyticsBox.setSelectedId (2, juce::sendNotificationSync);
+                 p.shortcutsBox.setSelectedId (1, juce::sendNotificationSync);
+             },
+             1.5f, 0.4f, true, false},
+            {"set back to the Reset's own value",
+             [&] (auto& p)
+             {
+                 reset (p);
+                 scale (p, 4);
+                 scale (p, 2);
+                 brightness (p, 0.4);
+                 brightness (p, 1.0);
+             },
+             1.0f, 1.0f, false, true},
+            {"set between two Resets",
+             [&] (auto& p)
+             {
+                 reset (p);
+                 brightness (p, 0.4);
+                 reset (p);
+             },
+             1.25f, 0.4f, false, true},
+        };
+
+        for (const auto& c : cases)
+        {
+            saveUiScale (1.25f);
+            saveDisplayBrightness (1.3f);
+            settings.brightness = scope.brightness = 1.3f;
+            setAnalyticsConsent (false);
+            saveKeyboardShortcutsEnabled (true);
+            openPanel();
+            scales.clear();
+            c.steps (*panel);
+            panel->cancel();
+
+            EXPECT_FLOAT_EQ (loadUiScale (0.0f), c.scale) << c.name;
+            ASSERT_FALSE (scales.empty()) << c.name;
+            EXPECT_FLOAT_EQ (scales.back(), c.scale) << c.name << ": the editor's scale";
+            EXPECT_FLOAT_EQ (loadDisplayBrightness(), c.brightness) << c.name;
+            EXPECT_FLOAT_EQ (scope.brightness, c.brightness) << c.name << ": the brightness shown";
+            EXPECT_EQ (getAnalyticsConsent(), c.consent) << c.name;
+            EXPECT_EQ (loadKeyboardShortcutsEnabled(), c.shortcuts) << c.name;
+        }
     }
 
     TEST_F (PreferencePanelTest, RemappedKeyShowsTheConflictAndSaveWritesAllSeventeen)
