@@ -17,9 +17,9 @@ namespace
     }
 } // namespace
 
-void DialogFieldFocus::giveWhenShown (juce::Component& dialog, juce::Component& field)
+void DialogFieldFocus::giveWhenShown (juce::Component& dialog, juce::TextEditor& field)
 {
-    // Owned by itself: see the class comment for when it goes.
+    // Owned by itself: see giveWhenShown's comment for when it goes.
     new DialogFieldFocus (dialog, field);
 }
 
@@ -39,10 +39,11 @@ void DialogFieldFocus::giveFileChooserNameBoxWhenShown()
             }
 }
 
-DialogFieldFocus::DialogFieldFocus (juce::Component& dialogToWatch, juce::Component& fieldToFocus)
+DialogFieldFocus::DialogFieldFocus (juce::Component& dialogToWatch, juce::TextEditor& fieldToFocus)
     : dialog (&dialogToWatch)
     , field (&fieldToFocus)
     , startMs (juce::Time::getMillisecondCounter())
+    , dialogWantedFocus (dialogToWatch.getWantsKeyboardFocus())
 {
     // A window that wants the focus itself (a file chooser's) takes it from the field when its
     // activation is handled after the field took it; one that does not leaves it where it is.
@@ -50,6 +51,7 @@ DialogFieldFocus::DialogFieldFocus (juce::Component& dialogToWatch, juce::Compon
     dialogToWatch.addComponentListener (this);
     dialogToWatch.addMouseListener (this, true);
     dialogToWatch.addKeyListener (this);
+    fieldToFocus.addListener (this);
     startTimer (attemptIntervalMs);
 }
 
@@ -57,11 +59,15 @@ DialogFieldFocus::~DialogFieldFocus()
 {
     stopTimer();
 
+    if (auto* f = field.getComponent())
+        f->removeListener (this);
+
     if (auto* d = dialog.getComponent())
     {
         d->removeKeyListener (this);
         d->removeMouseListener (this);
         d->removeComponentListener (this);
+        d->setWantsKeyboardFocus (dialogWantedFocus);
     }
 }
 
@@ -74,9 +80,18 @@ void DialogFieldFocus::timerCallback()
         return;
     }
 
-    // JUCE gives the focus only to a window the server shows; until then this does nothing.
-    if (field->isShowing() && !field->hasKeyboardFocus (false))
-        field->grabKeyboardFocus();
+    auto* peer = field->getPeer();
+
+    if (peer == nullptr || !field->isShowing() || field->hasKeyboardFocus (false))
+        return;
+
+    // The window's focus is asked for until the window has had it once (JUCE can give it only to a
+    // window the server shows); after that only within the window, never taking it from another.
+    if (windowFocused && !peer->isFocused())
+        return;
+
+    field->grabKeyboardFocus();
+    windowFocused = windowFocused || peer->isFocused();
 }
 
 void DialogFieldFocus::componentBeingDeleted (juce::Component&)
@@ -84,9 +99,9 @@ void DialogFieldFocus::componentBeingDeleted (juce::Component&)
     delete this;
 }
 
+// The user's own input ends the watch; it is noted only, as JUCE is still handing the event on.
 void DialogFieldFocus::mouseDown (const juce::MouseEvent&)
 {
-    // Noted only: JUCE is still handing this event to its listeners.
     userTookOver = true;
 }
 
@@ -94,4 +109,9 @@ bool DialogFieldFocus::keyPressed (const juce::KeyPress&, juce::Component*)
 {
     userTookOver = true;
     return false;
+}
+
+void DialogFieldFocus::textEditorTextChanged (juce::TextEditor&)
+{
+    userTookOver = true;
 }

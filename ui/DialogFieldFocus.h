@@ -4,21 +4,21 @@
 
 /** Gives a dialog's text field the keyboard focus once the dialog's window is on the screen, so that
     a name typed at once goes into it. JUCE hands a new modal window the focus as it enters its modal
-    state, before the window manager has shown it, when nothing can take it; once the window was
-    shown, its activation handed the focus to a button or to the window itself, and under a manager
-    whose focus follows the pointer (twm) no activation came at all. The field takes the focus as
-    soon as its window can have it, and takes it back from whatever a late activation gives it to,
-    until the user clicks or types in the dialog. Message thread only.
+    state, before the window manager shows it, when nothing can take it; afterwards the window's
+    activation gave it to a button or to the window itself, and under a manager whose focus follows
+    the pointer (twm) no activation came at all. Message thread only.
 */
 class DialogFieldFocus final : private juce::Timer,
                                private juce::ComponentListener,
                                private juce::MouseListener,
-                               private juce::KeyListener
+                               private juce::KeyListener,
+                               private juce::TextEditor::Listener
 {
 public:
-    /** Starts watching the dialog. The watcher deletes itself when the user takes over, when the
-        dialog goes, or after a few seconds. */
-    static void giveWhenShown (juce::Component& dialog, juce::Component& field);
+    /** Asks for the window's focus once, as soon as the window can have it, and then keeps the focus
+        on the field while the window has it, until the user clicks, types or edits in the dialog, the
+        dialog goes, or a few seconds pass. The watcher deletes itself then. */
+    static void giveWhenShown (juce::Component& dialog, juce::TextEditor& field);
 
     /** The same for the file-name box of the file chooser that juce::FileChooser::launchAsync has just
         opened; nothing when the chooser is the system's own (another program's window). */
@@ -30,15 +30,19 @@ private:
     static constexpr int attemptIntervalMs = 20;
     static constexpr int watchMs = 3000;
 
-    DialogFieldFocus (juce::Component& dialog, juce::Component& field);
+    DialogFieldFocus (juce::Component& dialog, juce::TextEditor& field);
 
     void timerCallback() override;
     void componentBeingDeleted (juce::Component& component) override;
     void mouseDown (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    void textEditorTextChanged (juce::TextEditor&) override;
 
-    juce::Component::SafePointer<juce::Component> dialog, field;
+    juce::Component::SafePointer<juce::Component> dialog;
+    juce::Component::SafePointer<juce::TextEditor> field;
     const juce::uint32 startMs;
+    const bool dialogWantedFocus;
+    bool windowFocused = false;
     bool userTookOver = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DialogFieldFocus)

@@ -469,6 +469,31 @@ namespace
         }
     }
 
+    // Once the dialog has had the focus, a focus the user takes elsewhere (another program) stays there.
+    TEST_F (StandaloneWindowTest, DialogLeavesTheFocusWhereTheUserTakesIt)
+    {
+        auto window = openWindow();
+        input.moveTo (window->getScreenBounds().getTopLeft() + juce::Point<int> (30, 120));
+        editorOf (*window).showSavePresetDialog();
+        auto* dialog = openedDialog();
+        ASSERT_NE (dialog, nullptr);
+        ASSERT_TRUE (pumpFor ([&] { return dialog->getPeer()->isFocused(); }));
+
+        input.giveFocusAway();
+        bool takenBack = false;
+        pumpFor (
+            [&]
+            {
+                takenBack = takenBack || dialog->getPeer()->isFocused();
+                return false;
+            },
+            500);
+        EXPECT_FALSE (takenBack);
+
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        ASSERT_TRUE (pumpFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+    }
+
     TEST_F (StandaloneWindowTest, WindowManagerGetsTheEditorsMinimumSize)
     {
         auto window = openWindow();
