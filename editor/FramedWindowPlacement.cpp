@@ -3,6 +3,8 @@
 
 #include "editor/FramedWindowPlacement.h"
 
+#include "editor/XEventQueue.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
@@ -38,8 +40,8 @@ namespace
     }
 
     // Where the client sits inside the frame that a manager without published frames put it in;
-    // nothing for any other window. A managed client carries WM_STATE (ICCCM 4.1.3.1); a child
-    // window of ours (an editor in a host's window) does not.
+    // nothing for any other window. A manager marks the windows it manages with WM_STATE; a child
+    // window of ours (an editor in a host's window, a drawing surface) has none.
     std::optional<juce::Point<int>> unpublishedFrameOffset (::Display* display, ::Window client)
     {
         if (!hasProperty (display, client, "WM_STATE") || hasProperty (display, client, "_NET_FRAME_EXTENTS"))
@@ -77,8 +79,8 @@ namespace
         return juce::Point<int> (insideX, insideY);
     }
 
-    // Asks for the frame's position where the manager takes the asked-for position as the frame's
-    // (from the client's position inside the frame, in physical pixels as JUCE asks).
+    // JUCE's request for the client's place, turned into one for the frame's where the manager takes
+    // it as the frame's: less the client's offset inside the frame (physical pixels, as JUCE asks).
     void moveResizeFramed (::Display* display, ::Window window, int x, int y, unsigned int width, unsigned int height)
     {
         if (const auto offset = unpublishedFrameOffset (display, window))
@@ -88,6 +90,7 @@ namespace
         }
 
         jucesMoveResize (display, window, x, y, width, height);
+        XEventQueue::handleSoon();
     }
 } // namespace
 
@@ -102,16 +105,6 @@ void FramedWindowPlacement::install()
     symbols->xMoveResizeWindow = &moveResizeFramed;
 }
 
-bool FramedWindowPlacement::isInstalled()
-{
-    auto* symbols = juce::X11Symbols::getInstanceWithoutCreating();
-    return symbols != nullptr && symbols->xMoveResizeWindow == &moveResizeFramed;
-}
 #else
 void FramedWindowPlacement::install() {}
-
-bool FramedWindowPlacement::isInstalled()
-{
-    return false;
-}
 #endif

@@ -3,10 +3,7 @@
 
 #include "editor/TopLevelWindowFit.h"
 
-#if JUCE_LINUX || JUCE_BSD
-// JUCE's handler of the X connection, as JUCE's own plug-in wrappers run it.
-#include <juce_events/native/juce_linux_EventLoopInternal.h>
-#endif
+#include "editor/XEventQueue.h"
 
 #include <utility>
 
@@ -105,37 +102,6 @@ namespace
         result.sizesAgree = (int) clientW == juce::roundToInt (bounds.getWidth() * scale) &&
                             (int) clientH == juce::roundToInt (bounds.getHeight() * scale);
         return result;
-    }
-
-    // Round trips to the server (this fit's, and JUCE's own outside its event handling) read the
-    // events that came before their replies into Xlib's queue. JUCE handles that queue when the
-    // connection has something new to read, so such events could wait for anything else to arrive
-    // (a resize by the manager left unseen, say): JUCE's handler is run for them.
-    void handleQueuedEvents()
-    {
-        static bool posted = false;
-        auto* display = getDisplay();
-
-        if (display == nullptr || posted)
-            return;
-
-        {
-            juce::XWindowSystemUtilities::ScopedXLock xLock;
-
-            if (juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) == 0)
-                return;
-        }
-
-        posted = true;
-        juce::MessageManager::callAsync (
-            []
-            {
-                posted = false;
-
-                if (auto* d = getDisplay())
-                    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (
-                        juce::X11Symbols::getInstance()->xConnectionNumber (d));
-            });
     }
 
     // Asks for a position past JUCE: such a manager puts the frame there. A move alone: JUCE's size
@@ -244,7 +210,6 @@ namespace
         return result;
     }
 
-    void handleQueuedEvents() {}
     bool hasSizeLimitHints (juce::ComponentPeer&)
     {
         return true;
@@ -452,7 +417,7 @@ void TopLevelWindowFit::settle (bool wasResized)
     }
 
     auto frame = measureFrame (*peer);
-    handleQueuedEvents();
+    XEventQueue::handleSoon();
 
     if (!frame.has_value() || !frame->viewable)
         return;
@@ -503,8 +468,9 @@ void TopLevelWindowFit::settle (bool wasResized)
         }
     }
 
-    // Anything else is a move by the user (or the manager's own placement): that is where it stays,
-    // unfitted also when it comes before the first look at a window just shown.
+    // Anything else is a move by the user (or the manager's own placement): that is where it stays.
+    // A move away from where the window was shown is the user's also when it comes before the first
+    // look after the showing, and is not fitted.
     const bool movedAway = intendedTopLeft.has_value() && actual != *intendedTopLeft;
     const bool fitHere = applicationResize || mayResize || (fit && !movedAway);
     intendedTopLeft = actual;

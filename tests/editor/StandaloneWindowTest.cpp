@@ -423,6 +423,29 @@ namespace
         }
     }
 
+    // A window inside another one, as a host holds an editor, is not framed by the manager: it goes exactly where
+    // JUCE puts it inside its parent, also under twm.
+    TEST_F (StandaloneWindowTest, WindowInsideAnotherWindowGoesWhereJucePutsIt)
+    {
+        auto window = openWindow();
+        juce::Component inner;
+        inner.setBounds (40, 60, 200, 100);
+        inner.addToDesktop (0, window->getPeer()->getNativeHandle());
+        inner.setVisible (true);
+        ASSERT_TRUE (pumpFor ([&] { return input.isViewable (*inner.getPeer()); }));
+        const auto placeInParent = [&]
+        { return input.getClientOrigin (*inner.getPeer()) - input.getClientOrigin (*window->getPeer()); };
+
+        for (const auto& bounds : {juce::Rectangle<int> (50, 70, 220, 110), juce::Rectangle<int> (10, 20, 220, 110)})
+        {
+            inner.setBounds (bounds);
+            EXPECT_TRUE (pumpFor ([&] { return placeInParent() == bounds.getPosition(); }, 3000))
+                << "at " << placeInParent().toString() << ", put at " << bounds.getPosition().toString();
+        }
+
+        inner.removeFromDesktop();
+    }
+
     // A name typed as soon as a dialog shows, without a click into its field, goes into the field: the preset is
     // saved under it, and the chooser loads the file it names. The pointer rests on the main window, where twm
     // keeps the focus; under a manager that activates new windows JUCE gave the focus to the first button.
