@@ -21,6 +21,8 @@ ensure_display()
     if ! kill -0 "$twm_pid" 2>/dev/null; then
         echo "twm could not start on $DISPLAY:" >&2
         grep -v "is lacking" "$twm_log" >&2 || true
+        rm -f "$twm_log"
         return 1
     fi
+    rm -f "$twm_log"
 }
