@@ -46,8 +46,11 @@ DialogFieldFocus::DialogFieldFocus (juce::Component& dialogToWatch, juce::TextEd
     , dialogWantedFocus (dialogToWatch.getWantsKeyboardFocus())
 {
     // A window that wants the focus itself (a file chooser's) takes it from the field when its
-    // activation is handled after the field took it; one that does not leaves it where it is.
+    // activation is handled after the field took it; one that does not leaves it where it is. And
+    // where JUCE picks a control to focus in it (when the window it blocks is activated, say), the
+    // field comes first, ahead of the buttons of a message box, which JUCE numbers 1.
     dialogToWatch.setWantsKeyboardFocus (false);
+    fieldToFocus.setExplicitFocusOrder (1);
     dialogToWatch.addComponentListener (this);
     dialogToWatch.addMouseListener (this, true);
     dialogToWatch.addKeyListener (this);
@@ -73,8 +76,11 @@ DialogFieldFocus::~DialogFieldFocus()
 
 void DialogFieldFocus::timerCallback()
 {
+    // The watch runs from the window's first focus; a window that never gets it is given up later.
+    const auto elapsedMs = juce::Time::getMillisecondCounter() - startMs;
+
     if (dialog == nullptr || field == nullptr || userTookOver ||
-        juce::Time::getMillisecondCounter() - startMs > (juce::uint32) watchMs)
+        elapsedMs > (juce::uint32) (windowFocused ? watchMs : showWithinMs))
     {
         delete this;
         return;
@@ -91,7 +97,12 @@ void DialogFieldFocus::timerCallback()
         return;
 
     field->grabKeyboardFocus();
-    windowFocused = windowFocused || peer->isFocused();
+
+    if (!windowFocused && peer->isFocused())
+    {
+        windowFocused = true;
+        startMs = juce::Time::getMillisecondCounter();
+    }
 }
 
 void DialogFieldFocus::componentBeingDeleted (juce::Component&)

@@ -17,7 +17,8 @@ class DialogFieldFocus final : private juce::Timer,
 public:
     /** Asks for the window's focus once, as soon as the window can have it, and then keeps the focus
         on the field while the window has it, until the user clicks, types or edits in the dialog, the
-        dialog goes, or a few seconds pass. The watcher deletes itself then. */
+        dialog goes, or a few seconds pass. The watcher deletes itself then. The field also comes
+        first where JUCE itself picks a control to focus in the dialog. */
     static void giveWhenShown (juce::Component& dialog, juce::TextEditor& field);
 
     /** The same for the file-name box of the file chooser that juce::FileChooser::launchAsync has just
@@ -28,6 +29,7 @@ public:
 
 private:
     static constexpr int attemptIntervalMs = 20;
+    static constexpr int showWithinMs = 10000;
     static constexpr int watchMs = 3000;
 
     DialogFieldFocus (juce::Component& dialog, juce::TextEditor& field);
@@ -40,7 +42,7 @@ private:
 
     juce::Component::SafePointer<juce::Component> dialog;
     juce::Component::SafePointer<juce::TextEditor> field;
-    const juce::uint32 startMs;
+    juce::uint32 startMs;
     const bool dialogWantedFocus;
     bool windowFocused = false;
     bool userTookOver = false;

@@ -467,22 +467,48 @@ namespace
             std::function<void()> open;
             const char* typed;
             std::function<bool()> done;
+            bool pointerLeavesTheDialog = false; // opened under the pointer, which goes to the main window later
         };
 
-        std::vector<Case> cases{{"Save Preset", [&] { editor.showSavePresetDialog(); }, "Night Mix",
-                                 [&] { return editor.presetManager.currentPresetName == "Night Mix"; }}};
+        const auto savePreset = [&] { editor.showSavePresetDialog(); };
+        const auto loadCurve = [&] { editor.spectrum.loadTargetCurve ([&] (bool ok) { loaded = ok; }); };
+        std::vector<Case> cases{
+            {"Save Preset", savePreset, "Night Mix",
+             [&] { return editor.presetManager.currentPresetName == "Night Mix"; }},
+            {"Save Preset, the pointer leaving it", savePreset, "Day Mix",
+             [&] { return editor.presetManager.currentPresetName == "Day Mix"; }, true},
+        };
 
         // The system's own chooser, where there is one, is another program's window.
         if (!juce::FileChooser::isPlatformDialogAvailable())
-            cases.push_back ({"Load Target Curve",
-                              [&] { editor.spectrum.loadTargetCurve ([&] (bool ok) { loaded = ok; }); }, "tilt.json",
-                              [&] { return loaded == true; }});
+        {
+            cases.push_back ({"Load Target Curve", loadCurve, "tilt.json", [&] { return loaded == true; }});
+            cases.push_back ({"Load Target Curve, the pointer leaving it", loadCurve, "tilt.json",
+                              [&] { return loaded == true; }, true});
+        }
+
+        const auto rest = window->getScreenBounds().getTopLeft() + juce::Point<int> (30, 120);
 
         for (const auto& c : cases)
         {
-            input.moveTo (window->getScreenBounds().getTopLeft() + juce::Point<int> (30, 120));
+            loaded.reset();
+            input.moveTo (c.pointerLeavesTheDialog ? window->getScreenBounds().getCentre() : rest);
             c.open();
-            ASSERT_NE (openedDialog(), nullptr) << c.name << ": shown";
+            auto* dialog = openedDialog();
+            ASSERT_NE (dialog, nullptr) << c.name << ": shown";
+
+            if (c.pointerLeavesTheDialog)
+            {
+                ASSERT_TRUE (dialog->getScreenBounds().contains (juce::Desktop::getMousePosition())) << c.name;
+                // The dialog has had the focus; after a pause, the pointer goes to the main window, which twm
+                // activates, and JUCE hands the focus back to the dialog it blocks.
+                ASSERT_TRUE (pumpFor ([&] { return dialog->getPeer()->isFocused(); })) << c.name;
+                pumpFor ([] { return false; }, 3500);
+                input.moveTo (rest);
+                // The user starts typing a moment later, once the focus has gone there and back.
+                pumpFor ([] { return false; }, 300);
+            }
+
             input.type (c.typed);
             input.tap ("Return");
             EXPECT_TRUE (pumpFor (c.done, 3000)) << c.name << ": typed \"" << c.typed << "\" and Return";
