@@ -333,6 +333,12 @@ namespace
         return findInside<juce::Button> (dialog, [&text] (juce::Button& b) { return b.getButtonText() == text; });
     }
 
+    struct PressSeen final : juce::MouseListener
+    {
+        void mouseDown (const juce::MouseEvent&) override { seen = true; }
+        bool seen = false;
+    };
+
     bool isAnyMenuShowing()
     {
         auto& desktop = juce::Desktop::getInstance();
@@ -362,6 +368,7 @@ namespace
         };
 
         const auto closed = [] { return juce::Component::getCurrentlyModalComponent() == nullptr; };
+        PressSeen pressed;
         const auto button = [] (const char* text)
         {
             return [text] (juce::Component& dialog) -> juce::Component* { return buttonInside (dialog, text); };
@@ -374,9 +381,17 @@ namespace
              [&] { juce::AlertWindow::showAsync (HeaderBar::makeDeleteOptions ("Bass", &editor), nullptr); },
              button ("Cancel"), closed},
             {"the audio settings", [&] { window->pluginHolder->showAudioSettingsDialog(); },
-             [] (juce::Component& dialog) -> juce::Component*
-             { return findInside<juce::ComboBox> (dialog, [] (auto&) { return true; }); },
-             isAnyMenuShowing},
+             [&pressed] (juce::Component& dialog) -> juce::Component*
+             {
+                 // Its lists may be empty, and then open nothing: the press reaching the first is the effect.
+                 auto* list = findInside<juce::ComboBox> (dialog, [] (auto&) { return true; });
+
+                 if (list != nullptr)
+                     list->addMouseListener (&pressed, true);
+
+                 return list;
+             },
+             [&pressed] { return pressed.seen; }},
         };
 
         // The system's own chooser, where there is one, is another program's window.
@@ -528,12 +543,15 @@ namespace
         ASSERT_NE (dialog, nullptr);
         ASSERT_TRUE (pumpFor ([&] { return dialog->getPeer()->isFocused(); }));
 
-        input.giveFocusAway();
+        input.showOtherProgramsWindow ({20, 20, 200, 120});
+        ASSERT_TRUE (pumpFor ([&] { return input.isOtherProgramsWindowViewable(); }));
+        input.focusOtherProgramsWindow();
+        ASSERT_TRUE (pumpFor ([&] { return input.doesOtherProgramsWindowHaveTheFocus(); }));
         bool takenBack = false;
         pumpFor (
             [&]
             {
-                takenBack = takenBack || dialog->getPeer()->isFocused();
+                takenBack = takenBack || !input.doesOtherProgramsWindowHaveTheFocus();
                 return false;
             },
             500);

@@ -37,8 +37,13 @@ XTestInput::XTestInput()
 
 XTestInput::~XTestInput()
 {
-    if (display != nullptr)
-        XCloseDisplay (asDisplay (display));
+    if (display == nullptr)
+        return;
+
+    if (otherWindow != 0)
+        XDestroyWindow (asDisplay (display), (Window) otherWindow);
+
+    XCloseDisplay (asDisplay (display));
 }
 
 void XTestInput::flush()
@@ -196,4 +201,45 @@ std::optional<juce::Point<int>> XTestInput::getMinimumSizeHint (const juce::Comp
         return {};
 
     return juce::Point<int> (hints.min_width, hints.min_height);
+}
+
+void XTestInput::showOtherProgramsWindow (juce::Rectangle<int> bounds)
+{
+    auto* d = asDisplay (display);
+    const auto root = DefaultRootWindow (d);
+    const auto window =
+        XCreateSimpleWindow (d, root, bounds.getX(), bounds.getY(), (unsigned int) bounds.getWidth(),
+                             (unsigned int) bounds.getHeight(), 0, 0, WhitePixel (d, DefaultScreen (d)));
+    // A place of its own, so that no manager asks the user to place it.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = bounds.getX();
+    hints.y = bounds.getY();
+    hints.width = bounds.getWidth();
+    hints.height = bounds.getHeight();
+    XSetWMNormalHints (d, window, &hints);
+    XMapWindow (d, window);
+    otherWindow = window;
+    flush();
+}
+
+bool XTestInput::isOtherProgramsWindowViewable() const
+{
+    XWindowAttributes attributes{};
+    return otherWindow != 0 && XGetWindowAttributes (asDisplay (display), (Window) otherWindow, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+void XTestInput::focusOtherProgramsWindow()
+{
+    XSetInputFocus (asDisplay (display), (Window) otherWindow, RevertToPointerRoot, CurrentTime);
+    flush();
+}
+
+bool XTestInput::doesOtherProgramsWindowHaveTheFocus() const
+{
+    Window focused = 0;
+    int revert = 0;
+    XGetInputFocus (asDisplay (display), &focused, &revert);
+    return otherWindow != 0 && focused == (Window) otherWindow;
 }

@@ -61,11 +61,21 @@ public:
     /** The minimum size in the window's WM_NORMAL_HINTS, when it has one. */
     std::optional<juce::Point<int>> getMinimumSizeHint (const juce::ComponentPeer& peer) const;
 
+    /** A plain window of another program (this connection's, which JUCE does not know), shown where
+        asked until this object goes. */
+    void showOtherProgramsWindow (juce::Rectangle<int> bounds);
+    bool isOtherProgramsWindowViewable() const;
+
+    /** Gives that window the keyboard focus, as a user turning to the other program does. */
+    void focusOtherProgramsWindow();
+    bool doesOtherProgramsWindowHaveTheFocus() const;
+
 private:
     void flush();
 
     DisplayLock displayLock;
     void* display = nullptr;
+    unsigned long otherWindow = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (XTestInput)
 };
