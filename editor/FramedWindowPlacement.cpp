@@ -3,7 +3,7 @@
 
 #include "editor/FramedWindowPlacement.h"
 
-#include "editor/XEventQueue.h"
+#include "editor/X11Windows.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -47,33 +47,16 @@ namespace
         if (!hasProperty (display, client, "WM_STATE") || hasProperty (display, client, "_NET_FRAME_EXTENTS"))
             return std::nullopt;
 
-        auto* x = juce::X11Symbols::getInstance();
-        ::Window frame = client;
+        const auto frame = (::Window) X11Windows::frameOf (client);
 
-        for (;;)
-        {
-            ::Window root = 0, parent = 0, *children = nullptr;
-            unsigned int count = 0;
-
-            if (x->xQueryTree (display, frame, &root, &parent, &children, &count) == 0)
-                return std::nullopt;
-
-            if (children != nullptr)
-                x->xFree (children);
-
-            if (parent == 0 || parent == root)
-                break;
-
-            frame = parent;
-        }
-
-        if (frame == client)
+        if (frame == 0 || frame == client)
             return std::nullopt;
 
         int insideX = 0, insideY = 0;
         ::Window child = 0;
 
-        if (x->xTranslateCoordinates (display, client, frame, 0, 0, &insideX, &insideY, &child) == 0)
+        if (juce::X11Symbols::getInstance()->xTranslateCoordinates (display, client, frame, 0, 0, &insideX, &insideY,
+                                                                    &child) == 0)
             return std::nullopt;
 
         return juce::Point<int> (insideX, insideY);
@@ -90,7 +73,7 @@ namespace
         }
 
         jucesMoveResize (display, window, x, y, width, height);
-        XEventQueue::handleSoon();
+        X11Windows::handleQueuedEventsSoon();
     }
 } // namespace
 

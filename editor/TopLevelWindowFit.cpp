@@ -3,7 +3,7 @@
 
 #include "editor/TopLevelWindowFit.h"
 
-#include "editor/XEventQueue.h"
+#include "editor/X11Windows.h"
 
 #include <utility>
 
@@ -62,25 +62,10 @@ namespace
         result.viewable =
             x->xGetWindowAttributes (display, client, &attributes) != 0 && attributes.map_state == IsViewable;
 
-        // The frame is the client's ancestor just below the root.
-        ::Window frame = client;
+        const auto frame = (::Window) X11Windows::frameOf (client);
 
-        for (;;)
-        {
-            ::Window treeRoot = 0, parent = 0, *children = nullptr;
-            unsigned int count = 0;
-
-            if (x->xQueryTree (display, frame, &treeRoot, &parent, &children, &count) == 0)
-                return {};
-
-            if (children != nullptr)
-                x->xFree (children);
-
-            if (parent == 0 || parent == treeRoot)
-                break;
-
-            frame = parent;
-        }
+        if (frame == 0)
+            return {};
 
         if (frame == client)
             return result;
@@ -417,7 +402,7 @@ void TopLevelWindowFit::settle (bool wasResized)
     }
 
     auto frame = measureFrame (*peer);
-    XEventQueue::handleSoon();
+    X11Windows::handleQueuedEventsSoon();
 
     if (!frame.has_value() || !frame->viewable)
         return;
