@@ -1,6 +1,7 @@
 // The whole editor on the "editor" sheet, built on a real processor that plays its own test signal:
 // the spectrum with the loudness panel and the preference panel over it (decorrelated pink noise), and
-// the oscilloscope with the stereo panel (a 110 Hz sine in quadrature).
+// the oscilloscope with the stereo panel (a 110 Hz sine in quadrature); the preference panel also on its
+// reference lines, one of them with a label longer than its field.
 
 #include "editor/VornalisAudioProcessorEditor.h"
 #include "engine/ParameterLayout.h"
@@ -24,7 +25,8 @@ namespace
     {
         spectrum,
         oscilloscope,
-        settings
+        settings,
+        referenceLines
     };
 
     class EditorScene final : public juce::Component
@@ -77,8 +79,24 @@ namespace
 
             play (scene == Scene::oscilloscope ? scopeTicks : ticks);
 
-            if (scene == Scene::settings)
+            if (scene == Scene::referenceLines)
+            {
+                auto& lines = static_cast<IReferenceLineSettings&> (editor->spectrum);
+                lines.setLineLabel (0, "Pink Reference Line");
+                lines.setLineEnabled (0, true);
+                lines.setLineEnabled (1, true);
+            }
+
+            if (scene == Scene::settings || scene == Scene::referenceLines)
                 editor->togglePreferencePanel();
+
+            if (scene == Scene::referenceLines)
+            {
+                // As a click on its pill shows it: lit, the other pills of the group out.
+                auto* panel = editor->getPreferencePanel();
+                panel->tabPills[PreferencePanel::refLinesTab]->setToggleState (true, juce::dontSendNotification);
+                panel->showTab (PreferencePanel::refLinesTab);
+            }
         }
 
         ~EditorScene() override
@@ -132,5 +150,7 @@ namespace
                                             entries.push_back (entry ("Editor spectrum", Scene::spectrum));
                                             entries.push_back (entry ("Editor oscilloscope", Scene::oscilloscope));
                                             entries.push_back (entry ("Editor settings", Scene::settings));
+                                            entries.push_back (
+                                                entry ("Editor settings reference lines", Scene::referenceLines));
                                         });
 } // namespace
