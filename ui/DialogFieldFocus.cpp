@@ -1,15 +1,19 @@
 #include "ui/DialogFieldFocus.h"
 
+#include <functional>
+
 namespace
 {
-    template <typename Type> Type* findInside (juce::Component& parent)
+    template <typename Type>
+    Type* findInside (
+        juce::Component& parent, const std::function<bool (Type&)>& matches = [] (Type&) { return true; })
     {
         for (auto* child : parent.getChildren())
         {
-            if (auto* found = dynamic_cast<Type*> (child))
+            if (auto* found = dynamic_cast<Type*> (child); found != nullptr && matches (*found))
                 return found;
 
-            if (auto* inner = findInside<Type> (*child))
+            if (auto* inner = findInside<Type> (*child, matches))
                 return inner;
         }
 
@@ -34,6 +38,17 @@ void DialogFieldFocus::giveFileChooserNameBoxWhenShown()
         for (auto* part : browser->getChildren())
             if (auto* nameBox = dynamic_cast<juce::TextEditor*> (part))
             {
+                // The box keeps Escape to itself, so with the focus in it Escape would no longer reach
+                // the chooser's Cancel: it presses Cancel itself.
+                if (auto* cancel = findInside<juce::Button> (
+                        *box, [] (juce::Button& b)
+                        { return b.isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::escapeKey)); }))
+                    nameBox->onEscapeKey = [safeCancel = juce::Component::SafePointer<juce::Button> (cancel)]
+                    {
+                        if (safeCancel != nullptr)
+                            safeCancel->triggerClick();
+                    };
+
                 giveWhenShown (*box, *nameBox);
                 return;
             }

@@ -533,6 +533,26 @@ namespace
         }
     }
 
+    // With the focus in the file chooser's name box, Escape cancels the chooser as it does from anywhere else in it.
+    TEST_F (StandaloneWindowTest, EscapeInTheFileChoosersNameBoxCancelsIt)
+    {
+        if (juce::FileChooser::isPlatformDialogAvailable())
+            GTEST_SKIP() << "the system's own chooser is another program's window";
+
+        auto window = openWindow();
+        std::optional<bool> loaded;
+        editorOf (*window).spectrum.loadTargetCurve ([&] (bool ok) { loaded = ok; });
+        auto* dialog = openedDialog();
+        ASSERT_NE (dialog, nullptr);
+        ASSERT_TRUE (
+            pumpFor ([] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()); }));
+
+        input.type ("tilt");
+        input.tap ("Escape");
+        EXPECT_TRUE (pumpFor ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }, 3000));
+        EXPECT_TRUE (pumpFor ([&] { return loaded == false; }, 3000)) << "cancelled, nothing loaded";
+    }
+
     // Once the dialog has had the focus, a focus the user takes elsewhere (another program) stays there.
     TEST_F (StandaloneWindowTest, DialogLeavesTheFocusWhereTheUserTakesIt)
     {
